@@ -1,0 +1,40 @@
+# Tarvelo: the two commands are `make run` and `make test`; both install what is missing first.
+.PHONY: run test build install install-test page host unit e2e ctest clean
+
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+install:
+	tools/installiere.sh run
+
+install-test:
+	tools/installiere.sh test
+
+page:
+	node tools/baue-seite.mjs $(BUILD)/Tarvelo.html
+
+host: page
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+build: install host
+
+run: build
+	$(BUILD)/tarvelo
+
+ctest:
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+unit:
+	node tools/node-tests.mjs app/test
+
+e2e:
+	node tools/node-tests.mjs app/e2e
+
+test: install-test host
+	$(MAKE) --no-print-directory ctest
+	$(MAKE) --no-print-directory unit
+	$(MAKE) --no-print-directory e2e
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,1 @@
+// Module exports: each file of this module adds one line here.
