@@ -4,3 +4,4 @@ export * from './tabellen.js';
 export * from './bytes.js';
 export * from './kompression.js';
 export * from './zip.js';
+export * from './rechnung.js';
