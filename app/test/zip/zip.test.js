@@ -223,3 +223,18 @@ test('"nur" reads the named members and skips damaged ones it was not asked for'
     assert.deepEqual(m.map((x) => x.name), ['word/document.xml']);
   }
 });
+
+test('a DOCX written by LibreOffice reads, and LibreOffice reads an ODT written by our zip', async () => {
+  const { fixturePdfs } = await import('../../../tools/fixture-pdfs.mjs');
+  const { readFileSync } = await import('node:fs');
+  const f = await fixturePdfs();
+  const m = await unzip(readFileSync(f.docx));
+  const namen = m.map((x) => x.name);
+  assert.ok(namen.includes('[Content_Types].xml') && namen.includes('word/document.xml'), namen.join(', '));
+  const doc = utf8(m.find((x) => x.name === 'word/document.xml').data);
+  assert.match(doc, /RE-2026-0042/);
+  assert.match(doc, /Öztürk/);
+  // The PDF that LibreOffice made from our own container carries its text.
+  const text = spawnSync('pdftotext', [f.eigenesZip, '-'], { encoding: 'utf8' }).stdout;
+  assert.match(text, /Rechnung RE-ZIP-7 über 99,95 €/);
+});
