@@ -1,0 +1,68 @@
+// Route table of the local web service. Paths are relative to "/<token>/".
+// Every path not listed here (also any other "api/ordner/...") is a 404.
+#include "service/routen.h"
+
+#include "service/seite.h"
+#include "service/status.h"
+#include "service/zustimmung.h"
+
+namespace tarvelo {
+
+const std::vector<Route>& routen() {
+  using M = Methode;
+  static const std::vector<Route> TABELLE = {
+      // pfad                      methode      puls   frei   handler
+      {"",                         M::beliebig, false, true,  seiteAusliefern},
+      {"Tarvelo.html",             M::beliebig, false, true,  seiteAusliefern},
+      {"Anleitung.html",           M::beliebig, false, true,  anleitung},
+      {"Anleitung-en.html",        M::beliebig, false, true,  anleitungEn},
+      {"LIZENZ.txt",               M::beliebig, false, true,  lizenz},
+      {"LIZENZ-EN.txt",            M::beliebig, false, true,  lizenzEn},
+      {"LIESMICH.txt",             M::beliebig, false, false, liesmich},
+      {"README.txt",               M::beliebig, false, false, readme},
+      {"api/status",               M::beliebig, true,  false, statusRoute},
+      {"api/da",                   M::beliebig, true,  true,  daRoute},
+      {"api/zu",                   M::beliebig, false, true,  zuRoute},
+      {"api/min",                  M::beliebig, false, true,  minRoute},
+      {"api/ende",                 M::post,     false, true,  endeRoute},
+      {"api/bedingungen",          M::beliebig, true,  true,  bedingungenRoute},
+      {"api/zustimmung",           M::post,     true,  true,  zustimmungRoute},
+      {"api/ablehnen",             M::post,     true,  true,  ablehnenRoute},
+      {"api/widerruf",             M::post,     true,  false, widerrufRoute},
+      // Mail drafts, accessories, conversion, filing and folder choice:
+      // {"api/fehlerbericht",        M::post,     true,  false, ...},
+      // {"api/feedback",             M::post,     true,  false, ...},
+      // {"api/zubehoer",             M::post,     true,  false, ...},
+      // {"api/pdf",                  M::post,     true,  false, ...},
+      // {"api/lesekopie",            M::post,     true,  false, ...},
+      // {"api/ordner",               M::beliebig, true,  false, ...},
+      // {"api/ausgang",              M::post,     true,  false, ...},
+      // {"api/eingang",              M::beliebig, true,  false, ...},
+      // {"api/eingang/datei",        M::beliebig, true,  false, ...},
+      // {"api/oeffnen",              M::post,     true,  false, ...},
+      // {"api/erledigt",             M::post,     true,  false, ...},
+      // {"api/ordner/setzen",        M::post,     true,  false, ...},
+      // {"api/ordner/waehlen",       M::post,     true,  false, ...},
+      // {"api/ordner/zuruecksetzen", M::post,     true,  false, ...},
+  };
+  return TABELLE;
+}
+
+const Route* findeRoute(std::string_view pfad) {
+  for (const Route& r : routen())
+    if (r.pfad == pfad) return &r;
+  return nullptr;
+}
+
+const std::vector<AnbindeFunktion>& anbindungen() {
+  static const std::vector<AnbindeFunktion> LISTE = {
+      // The office worker and the filing record attach here, e.g. officeAnbinden,
+  };
+  return LISTE;
+}
+
+void bindeAn(Dienst& d) {
+  for (AnbindeFunktion f : anbindungen()) f(d);
+}
+
+}  // namespace tarvelo
