@@ -5,3 +5,4 @@ export * from './bytes.js';
 export * from './kompression.js';
 export * from './zip.js';
 export * from './rechnung.js';
+export * from './cii.js';
