@@ -18,6 +18,7 @@ const SPERRE = ZIEL + '.sperre';
 
 const DATEIEN = {
   normal: 'rechnung.pdf',
+  pdfA1a: 'rechnung-a1a.pdf',
   pdfA1b: 'rechnung-a1b.pdf',
   pdfA2b: 'rechnung-a2b.pdf',
   zwanzigSeiten: 'zwanzig-seiten.pdf',
@@ -172,6 +173,15 @@ function falscheLaenge(basis) {
   return Buffer.from(aus, 'latin1');
 }
 
+// LibreOffice writes PDF/A-1 always as level A (tagged). Level A includes every rule of level B,
+// so declaring B in the XMP (same length, no offset moves) gives a true PDF/A-1B.
+function alsA1b(basis) {
+  const text = basis.toString('latin1');
+  const neu = text.replace('<pdfaid:conformance>A</pdfaid:conformance>', '<pdfaid:conformance>B</pdfaid:conformance>');
+  if (neu === text) throw new Error('PDF/A-1: Konformitätsstufe im XMP nicht gefunden');
+  return Buffer.from(neu, 'latin1');
+}
+
 function stempel(extra) {
   const h = createHash('sha256');
   h.update(readFileSync(fileURLToPath(import.meta.url)));
@@ -223,7 +233,8 @@ async function baue() {
   await soffice(join(tmp, 'a1'), pdfFilter(1), [rechnung]);
   await soffice(join(tmp, 'a2'), pdfFilter(2), [rechnung]);
   await soffice(tmp, 'docx:MS Word 2007 XML', [rechnung]);
-  renameSync(join(tmp, 'a1/rechnung.pdf'), join(tmp, DATEIEN.pdfA1b));
+  renameSync(join(tmp, 'a1/rechnung.pdf'), join(tmp, DATEIEN.pdfA1a));
+  writeFileSync(join(tmp, DATEIEN.pdfA1b), alsA1b(readFileSync(join(tmp, DATEIEN.pdfA1a))));
   renameSync(join(tmp, 'a2/rechnung.pdf'), join(tmp, DATEIEN.pdfA2b));
   await lauf('qpdf', ['--object-streams=generate', join(tmp, DATEIEN.pdfA2b), join(tmp, DATEIEN.objektStreams)]);
   await lauf('qpdf', ['--encrypt', '', 'besitzer', '256', '--', join(tmp, DATEIEN.normal), join(tmp, DATEIEN.verschluesselt)]);

@@ -1,0 +1,59 @@
+// The facts about a PDF that embedding and the workflow need.
+
+import { utf8 } from '../bytes.js';
+import { PdfDoc } from './dokument.js';
+import { dget } from './objekte.js';
+import { decodeTextString } from './text.js';
+
+const ENTITAETEN = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
+
+function xmlText(s) {
+  return s.replace(/&(amp|lt|gt|quot|apos);/g, (_, e) => ENTITAETEN[e]);
+}
+
+/** Reads the catalog's Metadata stream as text; empty when there is none. */
+export async function leseXmp(pdf, cat) {
+  const ref = dget(cat, 'Metadata');
+  if (ref?.t !== 'ref') return '';
+  const o = await pdf.getObject(ref.n);
+  if (o.stream === null) return '';
+  return utf8(await pdf.streamData(o.val, o.stream));
+}
+
+export function xmpTeil(xmp) {
+  const m = /pdfaid:part\s*(?:>|=\s*["'])\s*(\d)/.exec(xmp);
+  return m ? +m[1] : null;
+}
+
+export function xmpKonformitaet(xmp) {
+  const m = /pdfaid:conformance\s*(?:>|=\s*["'])\s*([ABUabu])/.exec(xmp);
+  return m ? m[1].toUpperCase() : null;
+}
+
+export async function pdfInfo(daten) {
+  const pdf = await new PdfDoc(daten).load();
+  const rootRef = dget(pdf.trailer, 'Root');
+  const cat = await pdf.resolve(rootRef);
+  if (cat?.t !== 'dict') throw new Error('PDF: Der Katalog (Root) fehlt oder ist ungültig.');
+  const xmp = await leseXmp(pdf, cat);
+  const info = await pdf.resolve(dget(pdf.trailer, 'Info'));
+  let title = decodeTextString(await pdf.resolve(dget(info, 'Title')));
+  if (!title) {
+    const m = /<dc:title\b[^>]*>[\s\S]*?<rdf:li\b[^>]*>([\s\S]*?)<\/rdf:li>/.exec(xmp);
+    if (m) title = xmlText(m[1]);
+  }
+  const names = await pdf.resolve(dget(cat, 'Names'));
+  return {
+    pdf,
+    rootRef,
+    cat,
+    xmp,
+    part: xmpTeil(xmp),
+    conf: xmpKonformitaet(xmp),
+    title,
+    hasOutputIntent: dget(cat, 'OutputIntents') !== undefined,
+    hasAF: dget(cat, 'AF') !== undefined,
+    hasEmb: dget(names, 'EmbeddedFiles') !== undefined,
+    version: pdf.text.slice(5, 8),
+  };
+}
