@@ -1,1 +1,7 @@
 // Module exports: each file of this module adds one line here.
+export * from './notation.js';
+export * from './modell.js';
+export * from './anzeige.js';
+export * from './docx.js';
+export * from './xlsx.js';
+export * from './odf.js';

@@ -1,0 +1,65 @@
+// How Excel shows a stored number under its format code, always in German notation.
+
+// Sections of a format code, split at ";" outside quotes and brackets.
+function abschnitte(code) {
+  const aus = [];
+  let cur = '', q = false, br = false;
+  for (let i = 0; i < code.length; i++) {
+    const ch = code[i];
+    if (ch === '\\' && !q && i + 1 < code.length) { cur += ch + code[++i]; continue; }
+    if (ch === '"') q = !q;
+    else if (!q && ch === '[') br = true;
+    else if (!q && ch === ']') br = false;
+    if (ch === ';' && !q && !br) { aus.push(cur); cur = ''; continue; }
+    cur += ch;
+  }
+  aus.push(cur);
+  return aus;
+}
+
+function bereinigt(abschnitt) {
+  return abschnitt.replace(/"[^"]*"?/g, '').replace(/\[[^\]]*\]?/g, '').replace(/\\./g, '').replace(/_./g, '');
+}
+
+const z2 = (n) => String(n).padStart(2, '0');
+
+export function serienAlsDatum(wert, datum1904) {
+  const ms = Math.round((wert + (datum1904 ? 1462 : 0) - 25569) * 86400000);
+  const d = new Date(ms);
+  if (Number.isNaN(d.getTime())) return null;
+  return `${z2(d.getUTCDate())}.${z2(d.getUTCMonth() + 1)}.${d.getUTCFullYear()}`;
+}
+
+// German digits with k decimals; the value is taken at Excel's 15 significant digits first.
+export function deutschZahl(betrag, k, gruppe) {
+  const v = Number(Math.abs(betrag).toPrecision(15));
+  return new Intl.NumberFormat('de-DE', {
+    minimumFractionDigits: k, maximumFractionDigits: k, useGrouping: gruppe, roundingMode: 'halfExpand',
+  }).format(v);
+}
+
+export function anzeige(wert, code, datum1904 = false) {
+  const text = wert === undefined || wert === null ? '' : String(wert);
+  if (text.trim() === '') return text;
+  const v = Number(text);
+  if (!Number.isFinite(v)) return text;
+  const teile = abschnitte(code == null || code === '' ? 'General' : String(code));
+  const abschnitt = v < 0 && teile.length > 1 ? teile[1] : teile[0];
+  const sauber = bereinigt(abschnitt);
+  const general = abschnitt.trim().toLowerCase() === 'general';
+  if (!general && /[dmy]/i.test(sauber)) return serienAlsDatum(v, datum1904) ?? text;
+  if (general || !/[0#?]/.test(sauber)) {
+    if (Number.isInteger(v)) return String(v);
+    return String(Number(v.toPrecision(12))).replace('.', ',');
+  }
+  const pct = sauber.includes('%');
+  const w = pct ? v * 100 : v;
+  const punkt = sauber.indexOf('.');
+  const k = punkt < 0 ? 0 : Math.min(20, (/^[0#?]*/.exec(sauber.slice(punkt + 1)) ?? [''])[0].length);
+  const gruppe = /[0#?],[0#?]/.test(sauber);
+  let aus = deutschZahl(w, k, gruppe);
+  if (w < 0 && Math.abs(w) >= 0.5 * 10 ** -k) aus = '-' + aus;
+  if (pct) aus += ' %';
+  if (/€|EUR|\[\$€/.test(abschnitt)) aus += ' €';
+  return aus;
+}

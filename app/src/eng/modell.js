@@ -1,0 +1,207 @@
+// The common document model: paragraphs in reading order with their origin,
+// plus the tables with rows and cells; and the in-place editing of Word paragraphs.
+import { NS, ist, kinder, kind } from './xml.js';
+
+const W = NS.w;
+
+// Comparison form for fingerprints, column mappings and text comparisons.
+export function kompakt(t) {
+  return String(t ?? '').replace(/\s+/g, '').replace(/[\u2010-\u2015]/g, '-').toLowerCase();
+}
+
+/** Pieces of text that belong to the paragraph itself: {el, text, virt}. */
+export function ownNodes(p) {
+  const aus = [];
+  const lauf = (el) => {
+    for (let n = el.firstChild; n; n = n.nextSibling) {
+      if (n.nodeType !== 1) continue;
+      if (n.namespaceURI === NS.mc && n.localName === 'Fallback') continue;
+      if (n.namespaceURI === W) {
+        switch (n.localName) {
+          case 'p': case 'txbxContent': continue;
+          case 't': aus.push({ el: n, text: n.textContent ?? '', virt: false }); continue;
+          case 'tab': aus.push({ el: n, text: '\t', virt: true }); continue;
+          case 'br': case 'cr': aus.push({ el: n, text: '\n', virt: true }); continue;
+          case 'noBreakHyphen': aus.push({ el: n, text: '-', virt: true }); continue;
+          case 'delText': case 'instrText': case 'sym': case 'softHyphen': continue;
+          default: break;
+        }
+      }
+      lauf(n);
+    }
+  };
+  lauf(p);
+  return aus;
+}
+
+export function pText(p) {
+  let t = '';
+  for (const s of ownNodes(p)) t += s.text;
+  return t.replace(/\u00a0/g, ' ');
+}
+
+// Text boxes anchored in this paragraph (not in a nested one, not in a fallback branch).
+function boxenVon(p) {
+  const aus = [];
+  const lauf = (el) => {
+    for (let n = el.firstChild; n; n = n.nextSibling) {
+      if (n.nodeType !== 1) continue;
+      if (n.namespaceURI === NS.mc && n.localName === 'Fallback') continue;
+      if (ist(n, W, 'p')) continue;
+      if (ist(n, W, 'txbxContent')) { aus.push(n); continue; }
+      lauf(n);
+    }
+  };
+  lauf(p);
+  return aus;
+}
+
+/** Word-shaped handle → {items, tables} in reading order. */
+export function sammle(dok) {
+  const items = [];
+  const tables = [];
+  let boxNr = 0;
+
+  const absatz = (p, cont, box, ort) => {
+    for (const tb of boxenVon(p)) {
+      const id = 'tb' + boxNr++;
+      for (const k of kinder(tb)) {
+        if (ist(k, W, 'p')) absatz(k, 'tb', id, null);
+        else if (ist(k, W, 'tbl')) tabelle(k, 'tb', id);
+        else if (ist(k, W, 'sdt')) behaelter(kind(k, W, 'sdtContent'), 'tb', id);
+      }
+    }
+    const it = { i: items.length, p, cont, text: pText(p).trimEnd() };
+    if (box) it.box = box;
+    if (ort) { it.ti = ort.ti; it.ri = ort.ri; it.ci = ort.ci; }
+    items.push(it);
+    return it;
+  };
+
+  // Cell content; content controls around paragraphs inside the cell are looked through.
+  const zelle = (tc, cell, cont, box, ort) => {
+    for (const k of kinder(tc)) {
+      if (ist(k, W, 'p')) cell.paras.push(absatz(k, cont, box, ort));
+      else if (ist(k, W, 'tbl')) tabelle(k, cont, box);
+      else if (ist(k, W, 'sdt')) { const inhalt = kind(k, W, 'sdtContent'); if (inhalt) zelle(inhalt, cell, cont, box, ort); }
+    }
+  };
+
+  // Rows and cells may be wrapped in content controls (forms built in Word); their content counts.
+  const zeilenVon = (el, aus = []) => {
+    for (const k of kinder(el)) {
+      if (ist(k, W, 'tr')) aus.push(k);
+      else if (ist(k, W, 'sdt')) zeilenVon(kind(k, W, 'sdtContent') ?? k.ownerDocument.createElement('x'), aus);
+    }
+    return aus;
+  };
+  const zellenVon = (el, aus = []) => {
+    for (const k of kinder(el)) {
+      if (ist(k, W, 'tc')) aus.push(k);
+      else if (ist(k, W, 'sdt')) zellenVon(kind(k, W, 'sdtContent') ?? k.ownerDocument.createElement('x'), aus);
+    }
+    return aus;
+  };
+
+  const tabelle = (tbl, cont, box) => {
+    const rec = { ti: tables.length, el: tbl, cont, rows: [] };
+    if (box) rec.box = box;
+    tables.push(rec);
+    for (const tr of zeilenVon(tbl)) {
+      const row = { el: tr, cells: [] };
+      const ri = rec.rows.length;
+      rec.rows.push(row);
+      for (const tc of zellenVon(tr)) {
+        const cell = { el: tc, paras: [] };
+        const ci = row.cells.length;
+        row.cells.push(cell);
+        zelle(tc, cell, cont, box, { ti: rec.ti, ri, ci });
+      }
+    }
+  };
+
+  const behaelter = (el, cont, box) => {
+    if (!el) return;
+    for (const k of kinder(el)) {
+      if (ist(k, W, 'p')) absatz(k, cont, box, null);
+      else if (ist(k, W, 'tbl')) tabelle(k, cont, box);
+      else if (ist(k, W, 'sdt')) behaelter(kind(k, W, 'sdtContent'), cont, box);
+    }
+  };
+
+  const namen = Object.keys(dok.parts ?? {});
+  const wurzel = (name) => dok.parts[name] && dok.parts[name].documentElement;
+  for (const n of namen) if (n.includes('header')) behaelter(wurzel(n), 'header', null);
+  const main = dok.parts['word/document.xml'];
+  const body = main ? main.getElementsByTagNameNS(W, 'body')[0] : null;
+  behaelter(body, 'body', null);
+  for (const n of namen) if (n.includes('footer')) behaelter(wurzel(n), 'footer', null);
+  return { items, tables };
+}
+
+// ---------------------------------------------------------------- editing in place
+
+function neuesT(doc, text) {
+  const t = doc.createElementNS(W, 'w:t');
+  t.setAttributeNS(NS.xml, 'xml:space', 'preserve');
+  t.appendChild(doc.createTextNode(text));
+  return t;
+}
+
+function setzeText(el, text) {
+  while (el.firstChild) el.removeChild(el.firstChild);
+  el.appendChild(el.ownerDocument.createTextNode(text));
+  el.setAttributeNS(NS.xml, 'xml:space', 'preserve');
+}
+
+/** Replaces [s, e) of the paragraph's own text with `neu`, keeping the formatting of the first run touched. */
+export function setRange(p, s, e, neu) {
+  let pos = 0;
+  let gesetzt = false;
+  let geaendert = false;
+  for (const stueck of ownNodes(p)) {
+    const a = pos;
+    const b = pos + stueck.text.length;
+    pos = b;
+    if (b <= s || a >= e) continue;
+    if (stueck.virt) {
+      if (!gesetzt) {
+        stueck.el.parentNode.insertBefore(neuesT(p.ownerDocument, neu), stueck.el);
+        gesetzt = true;
+      }
+      stueck.el.parentNode.removeChild(stueck.el);
+    } else {
+      const t = stueck.text;
+      const von = Math.max(0, s - a);
+      const bis = Math.min(t.length, e - a);
+      setzeText(stueck.el, t.slice(0, von) + (gesetzt ? '' : neu) + t.slice(bis));
+      gesetzt = true;
+    }
+    geaendert = true;
+  }
+  return geaendert;
+}
+
+export function setText(p, neu) {
+  const laenge = ownNodes(p).reduce((n, s) => n + s.text.length, 0);
+  if (laenge > 0) return setRange(p, 0, laenge, neu);
+  appendRun(p, neu);
+  return true;
+}
+
+const OHNE = new Set(['rStyle', 'ins', 'del', 'moveFrom', 'moveTo']);
+
+export function appendRun(p, text) {
+  const doc = p.ownerDocument;
+  const r = doc.createElementNS(W, 'w:r');
+  const ppr = kind(p, W, 'pPr');
+  const markRpr = ppr ? kind(ppr, W, 'rPr') : null;
+  if (markRpr) {
+    const rpr = doc.createElementNS(W, 'w:rPr');
+    for (const k of kinder(markRpr)) if (!(k.namespaceURI === W && OHNE.has(k.localName))) rpr.appendChild(k.cloneNode(true));
+    r.appendChild(rpr);
+  }
+  r.appendChild(neuesT(doc, text));
+  p.appendChild(r);
+  return r;
+}

@@ -1,0 +1,169 @@
+// Excel reader: every visible sheet as a grid of displayed texts, and the grid
+// of one sheet as the common model (every cell one paragraph, one big table).
+import * as ER from '../core/index.js';
+import { NS, leseXml, kinder, kind, alle, attr } from './xml.js';
+import { anzeige } from './anzeige.js';
+
+const S = NS.s;
+
+export const FORMATE = Object.freeze({
+  0: 'General', 1: '0', 2: '0.00', 3: '#,##0', 4: '#,##0.00', 9: '0%', 10: '0.00%', 11: '0.00E+00',
+  14: 'dd.mm.yyyy', 15: 'd-mmm-yy', 16: 'd-mmm', 17: 'mmm-yy', 18: 'h:mm AM/PM', 19: 'h:mm:ss AM/PM',
+  20: 'h:mm', 21: 'h:mm:ss', 22: 'dd.mm.yyyy h:mm', 37: '#,##0 ;(#,##0)', 38: '#,##0 ;[Red](#,##0)',
+  39: '#,##0.00;(#,##0.00)', 40: '#,##0.00;[Red](#,##0.00)', 44: '_-* #,##0.00 €_-', 45: 'mm:ss',
+  46: '[h]:mm:ss', 47: 'mmss.0', 49: '@',
+});
+
+// Bounds of a sheet as Excel has them; a reference beyond is no cell.
+export const MAX_ZEILEN = 1048576;
+export const MAX_SPALTEN = 16384;
+// Stored cells per workbook and cells of the model grid: far above any invoice.
+export const MAX_ZELLEN = 2000000;
+export const MAX_RASTER = 500000;
+
+const KEINE_EXCEL = 'Das ist keine Excel-Datei (XLSX).';
+
+export function zellbezug(ref) {
+  const m = /^\$?([A-Za-z]{1,3})\$?([1-9]\d{0,6})$/.exec(ref ?? '');
+  if (!m) return null;
+  let c = 0;
+  for (const ch of m[1].toUpperCase()) c = c * 26 + (ch.charCodeAt(0) - 64);
+  const r = +m[2];
+  if (c > MAX_SPALTEN || r > MAX_ZEILEN) return null;
+  return { r: r - 1, c: c - 1 };
+}
+
+// Relationship target → package path; null for external targets or paths leaving the package.
+export function zielPfad(target, basis = 'xl/') {
+  if (!target || /^[a-z][a-z0-9+.-]*:/i.test(target)) return null;
+  const roh = target.startsWith('/') ? target.slice(1) : basis + target.replace(/^\.\//, '');
+  const teile = [];
+  for (const t of roh.split('/')) {
+    if (t === '' || t === '.') continue;
+    if (t === '..') { if (!teile.length) return null; teile.pop(); } else teile.push(t);
+  }
+  return teile.join('/');
+}
+
+function textAller(el) {
+  return alle(el, S, 't').map((t) => t.textContent ?? '').join('');
+}
+
+export function bereichAus(ref) {
+  const [a, b] = String(ref ?? '').split(':');
+  const p = zellbezug(a);
+  const q = b === undefined ? p : zellbezug(b);
+  if (!p || !q) return null;
+  return { r0: Math.min(p.r, q.r), c0: Math.min(p.c, q.c), r1: Math.max(p.r, q.r), c1: Math.max(p.c, q.c) };
+}
+
+export async function oeffneXlsx(bytes) {
+  const files = await ER.unzip(bytes);
+  const daten = new Map(files.map((f) => [f.name, f.data]));
+  if (!daten.has('xl/workbook.xml')) throw new Error(KEINE_EXCEL);
+  const wb = leseXml(daten.get('xl/workbook.xml'), 'xl/workbook.xml');
+  if (!daten.has('xl/_rels/workbook.xml.rels')) throw new Error(KEINE_EXCEL);
+  const relsDoc = leseXml(daten.get('xl/_rels/workbook.xml.rels'), 'xl/_rels/workbook.xml.rels');
+  const rels = new Map();
+  for (const r of alle(relsDoc, NS.pr, 'Relationship')) {
+    if ((r.getAttribute('TargetMode') ?? '').toLowerCase() === 'external') continue;
+    rels.set(r.getAttribute('Id'), r.getAttribute('Target'));
+  }
+  const datum1904 = alle(wb, S, 'workbookPr').some((e) => ['1', 'true'].includes(e.getAttribute('date1904')));
+
+  const strings = [];
+  if (daten.has('xl/sharedStrings.xml')) {
+    const sst = leseXml(daten.get('xl/sharedStrings.xml'), 'xl/sharedStrings.xml');
+    for (const si of kinder(sst.documentElement)) if (si.localName === 'si') strings.push(textAller(si));
+  }
+
+  const codes = { ...FORMATE };
+  const stile = [];
+  if (daten.has('xl/styles.xml')) {
+    const st = leseXml(daten.get('xl/styles.xml'), 'xl/styles.xml');
+    for (const nf of alle(st, S, 'numFmt')) codes[nf.getAttribute('numFmtId')] = nf.getAttribute('formatCode') ?? '';
+    const xfs = alle(st, S, 'cellXfs')[0];
+    for (const xf of kinder(xfs)) {
+      if (xf.localName !== 'xf') continue;
+      const id = xf.getAttribute('numFmtId') || '0';
+      stile.push(id in codes ? codes[id] : 'General');
+    }
+  }
+
+  const blaetter = [];
+  let zellenGesamt = 0;
+  for (const sh of alle(wb, S, 'sheet')) {
+    const state = sh.getAttribute('state');
+    if (sh.hasAttribute('state') && state !== 'visible') continue;
+    const pfad = zielPfad(rels.get(attr(sh, NS.r, 'id')));
+    if (!pfad || !daten.has(pfad)) continue;
+    const name = sh.getAttribute('name') ?? '';
+    const doc = leseXml(daten.get(pfad), pfad);
+    const blatt = { name, zellen: {}, maxR: 0, maxC: 0, merges: [], ohneWert: 0, formeln: {}, pfad };
+    const geteilt = new Map();
+    const mitglieder = [];
+    for (const c of alle(doc, S, 'c')) {
+      const pos = zellbezug(c.getAttribute('r'));
+      if (!pos) throw new Error(`Die Excel-Datei ist beschädigt: eine Zelle im Blatt „${name}“ hat keinen gültigen Zellbezug.`);
+      const key = pos.r + ':' + pos.c;
+      const f = kind(c, S, 'f');
+      if (f) {
+        const ft = f.textContent ?? '';
+        const si = f.getAttribute('si');
+        if (ft !== '') {
+          blatt.formeln[key] = ft;
+          if (f.getAttribute('t') === 'shared' && si !== null && si !== '') geteilt.set(si, ft);
+        } else if (si !== null && si !== '') mitglieder.push([key, si]);
+      }
+      const v = kind(c, S, 'v');
+      const vt = v ? v.textContent ?? '' : null;
+      const t = c.getAttribute('t');
+      let text;
+      if (t === 's') text = vt === null ? '' : strings[Number.parseInt(vt, 10)] ?? '';
+      else if (t === 'inlineStr') text = textAller(c);
+      else if (t === 'str' || t === 'e') text = vt ?? '';
+      else if (t === 'b') text = vt === '1' ? 'WAHR' : 'FALSCH';
+      else if (vt === null) { if (f) blatt.ohneWert++; text = ''; }
+      else {
+        const s = Number.parseInt(c.getAttribute('s') || '0', 10);
+        text = anzeige(vt, stile[s] ?? 'General', datum1904);
+      }
+      if (text === '') continue;
+      if (++zellenGesamt > MAX_ZELLEN) throw new Error('Die Excel-Datei hat zu viele Zellen, um sie als Rechnung zu lesen.');
+      blatt.zellen[key] = text;
+      if (pos.r > blatt.maxR) blatt.maxR = pos.r;
+      if (pos.c > blatt.maxC) blatt.maxC = pos.c;
+    }
+    // members of a shared formula read the master's text as it stands
+    for (const [key, si] of mitglieder) if (geteilt.has(si)) blatt.formeln[key] = geteilt.get(si);
+    for (const m of alle(doc, S, 'mergeCell')) {
+      const b = bereichAus(m.getAttribute('ref'));
+      if (b) blatt.merges.push(b);
+    }
+    blaetter.push(blatt);
+  }
+  if (!blaetter.length) throw new Error('Kein sichtbares Tabellenblatt gefunden.');
+  return { files, typ: 'xlsx', blaetter, blatt: 0 };
+}
+
+/** Spreadsheet handle, optional sheet index → {items, tables, blatt}: the sheet's used rectangle. */
+export function xlsxModell(dok, index) {
+  const blatt = dok.blaetter[index ?? dok.blatt ?? 0];
+  if (!blatt) throw new Error('Das gewählte Tabellenblatt gibt es nicht.');
+  if ((blatt.maxR + 1) * (blatt.maxC + 1) > MAX_RASTER) {
+    throw new Error(`Das Tabellenblatt „${blatt.name}“ ist zu groß, um es als Rechnung zu lesen (Zellen bis Zeile ${blatt.maxR + 1}, Spalte ${blatt.maxC + 1}).`);
+  }
+  const items = [];
+  const rows = [];
+  for (let r = 0; r <= blatt.maxR; r++) {
+    const cells = [];
+    for (let c = 0; c <= blatt.maxC; c++) {
+      const roh = blatt.zellen[r + ':' + c] ?? '';
+      const it = { i: items.length, p: null, cont: 'xls', text: roh.replace(/\r/g, '').replace(/\u00a0/g, ' ').trimEnd(), ti: 0, ri: r, ci: c };
+      items.push(it);
+      cells.push({ el: null, paras: [it] });
+    }
+    rows.push({ el: null, cells });
+  }
+  return { items, tables: [{ ti: 0, el: null, cont: 'xls', rows, merges: blatt.merges }], blatt };
+}
