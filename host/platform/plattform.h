@@ -3,6 +3,7 @@
 // implementation (posix/) and a Windows one (windows/); no other host file
 // uses #ifdef for the platform.
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -87,4 +88,82 @@ void warteAufProzess(long pid);
 // Ends a process started by starteVersteckt and all its children, forcibly.
 void beendeProzessgruppe(long pid);
 
+// Socket options for the listener: the address may be reused after a restart,
+// but never shared with a second listener.
+void einzelBelegung(std::intptr_t sock);
+
 // ---- Ablage und Office ------------------------------------------------------
+
+// Creating a new file: which step failed, if any.
+enum class NeuSchritt { ok, gibtEs, anlegen, schreiben };
+struct NeuErgebnis {
+  NeuSchritt schritt = NeuSchritt::ok;
+  std::string fehler;  // system error text of the failed step
+};
+// Creates `datei` as a new file that must not exist yet (never replacing
+// one), writes the bytes, flushes them to the disk and closes it. After a
+// failed write, flush or close the file is deleted again.
+NeuErgebnis schreibeNeu(const fs::path& datei, std::string_view bytes, fs::perms rechte);
+// Renames without replacing an existing target; empty text on success.
+std::string umbenenneOhneErsetzen(const fs::path& von, const fs::path& nach);
+// Copies into a new file (never replacing one), flushed to the disk, with
+// the byte count checked against the source ("Kopie unvollständig") and the
+// target's access and modification times set to the source's modification
+// time. A partial target is deleted again. Empty text on success.
+std::string kopiereNeu(const fs::path& von, const fs::path& nach, fs::perms rechte);
+// Deletes a file; empty text on success.
+std::string loesche(const fs::path& datei);
+
+// One folder entry examined without following links (or following them).
+struct Eintrag {
+  bool da = false;        // could be examined
+  bool fehlt = false;     // does not exist
+  bool regulaer = false;  // a regular file
+  bool ordner = false;
+  std::uintmax_t groesse = 0;
+  long long geaendertMs = 0;  // modification, ms since 1970 UTC
+  std::string fehler;         // why it could not be examined
+};
+Eintrag untersuche(const fs::path& pfad, bool folgen = false);
+// Creates a new folder in the temporary folder whose name is `vorsilbe`
+// followed by a random part, for the owner only. Empty text on success.
+std::string neuerTempOrdner(const std::string& vorsilbe, fs::path& ordner);
+
+// A hidden process whose standard output and error are captured into one
+// buffer. It leads a process group of its own, so beendeProzessgruppe ends
+// it together with its children.
+class Prozess {
+ public:
+  Prozess();
+  ~Prozess();
+  Prozess(const Prozess&) = delete;
+  Prozess& operator=(const Prozess&) = delete;
+  // Starts the program in `ordner`; empty text on success.
+  std::string starte(const fs::path& programm, const std::vector<std::string>& argumente,
+                     const fs::path& ordner);
+  long id() const;
+  // Waits at most `frist` (forever when negative); true when it has ended.
+  bool warte(std::chrono::milliseconds frist);
+  // After the end: empty for exit status 0, else "exit status N" or the signal.
+  std::string fehler() const;
+  // What the process wrote so far.
+  std::string ausgabe() const;
+
+ private:
+  struct Intern;
+  Intern* i_;
+};
+
+// Opens a folder in the file manager without waiting; failures are ignored.
+void zeigeOrdner(const fs::path& ordner);
+// LibreOffice ("lo") and OpenOffice ("aoo") converters of this machine.
+std::vector<std::pair<std::string, fs::path>> sofficeProgramme();
+// The system's folder dialog: the chosen folder, an empty path when the
+// user cancelled, or an error text. Blocks until the dialog is closed.
+struct DialogErgebnis {
+  std::string pfad;
+  std::string fehler;
+};
+DialogErgebnis ordnerDialog(const std::string& titel);
+
+}  // namespace tarvelo::plattform

@@ -99,6 +99,7 @@ struct Bedingungen {
 
 // Office worker of the office subsystem; its type lives there.
 class OfficeArbeiter;
+class AblageOrdner;
 
 // What the start-up, status route and shutdown need from the office and
 // filing subsystems. They fill these in when they attach (see routen.cpp);
@@ -127,6 +128,7 @@ class Dienst {
   const Zeitplan zeiten;
 
   std::shared_ptr<OfficeArbeiter> office;  // set by the office subsystem
+  std::shared_ptr<AblageOrdner> ablage;    // set by the filing subsystem
   Anbindung anbindung;
   std::atomic<bool> fenster{false};        // own window is the user interface
   std::function<void()> minimieren;        // own window: minimise it; empty without one

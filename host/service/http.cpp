@@ -1,0 +1,78 @@
+#include "service/http.h"
+
+#include <httplib.h>
+
+#include "platform/plattform.h"
+#include "service/verteiler.h"
+#include "start/dienst.h"
+
+namespace tarvelo {
+
+HttpDienst::HttpDienst() : server_(std::make_unique<httplib::Server>()) {
+  // SO_REUSEPORT (the library's default) would let a second host bind the
+  // same port and break the single instance; SO_REUSEADDR is enough.
+  server_->set_socket_options(
+      [](auto sock) { plattform::einzelBelegung(static_cast<std::intptr_t>(sock)); });
+  // Limit for reading a request header; nothing else is limited.
+  server_->set_read_timeout(10, 0);
+}
+
+HttpDienst::~HttpDienst() { schliessen(); }
+
+std::string HttpDienst::belegen(int port) {
+  if (server_->bind_to_port(ADRESSE, port)) {
+    belegt_ = true;
+    return {};
+  }
+  return std::string("listen tcp ") + ADRESSE + ":" + std::to_string(port) +
+         ": bind: address already in use";
+}
+
+void HttpDienst::starte(Dienst& d) {
+  auto handler = [&d](const httplib::Request& req, httplib::Response& res) {
+    Anfrage a;
+    a.methode = req.method;
+    a.pfad = req.path;
+    for (const auto& [k, v] : req.params) a.parameter.emplace(k, v);
+    for (const auto& [k, v] : req.headers) a.kopf.emplace(k, v);
+    a.body = req.body;
+    Antwort r = bediene(d, a);
+    res.status = r.status;
+    for (const auto& [k, v] : r.kopf)
+      if (k != "Content-Type") res.set_header(k.c_str(), v);
+    auto typ = r.kopf.find("Content-Type");
+    if (typ != r.kopf.end()) res.set_content(r.body, typ->second.c_str());
+    else res.body = std::move(r.body);
+  };
+  const char* alles = R"(.*)";
+  server_->Get(alles, handler);
+  server_->Post(alles, handler);
+  server_->Put(alles, handler);
+  server_->Patch(alles, handler);
+  server_->Delete(alles, handler);
+  server_->Options(alles, handler);
+  laeufer_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+void HttpDienst::schliessen() {
+  if (belegt_) server_->stop();
+  if (laeufer_.joinable()) laeufer_.join();
+  belegt_ = false;
+}
+
+bool pingtUnsereArt(int port) {
+  httplib::Client c(ADRESSE, port);
+  // About two seconds in all: connect, then the answer.
+  c.set_connection_timeout(1, 0);
+  c.set_read_timeout(1, 0);
+  c.set_write_timeout(1, 0);
+  std::string anfang;
+  auto r = c.Get("/ping", [&](const char* daten, size_t n) {
+    anfang.append(daten, std::min<size_t>(n, 64 - anfang.size()));
+    return anfang.size() < 64;
+  });
+  (void)r;
+  return anfang.rfind("kvx ", 0) == 0;
+}
+
+}  // namespace tarvelo

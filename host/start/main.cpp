@@ -1,0 +1,3 @@
+#include "start/start.h"
+
+int main(int argc, char** argv) { return tarvelo::starte(argc, argv); }
