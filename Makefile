@@ -29,7 +29,7 @@ unit:
 	node tools/node-tests.mjs app/test
 
 e2e:
-	node tools/node-tests.mjs app/e2e
+	TEST_JOBS=1 node tools/node-tests.mjs app/e2e
 
 test: install-test host
 	$(MAKE) --no-print-directory ctest
