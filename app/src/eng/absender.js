@@ -1,0 +1,136 @@
+// The seller's own data as printed on the invoice: letterhead, the small sender line
+// above the address window and the footer. The recipient's address is located first
+// and left out, so that the customer is never taken for the sender.
+import { erkenne } from './erkenne.js';
+
+const RANG_KOPF = 0, RANG_VOR = 1, RANG_FUSS = 2, RANG_NACH = 3;
+
+const FELDER = {
+  iban: /IBAN\s*:?\s*([A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){2,7}(?:\s?[A-Z0-9]{1,4})?)/,
+  bic: /(?<![\p{L}\p{N}])(?:BIC|SWIFT)(?:\s*\/\s*SWIFT)?\s*:?\s*([A-Z]{6}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)(?![\p{L}\p{N}])/u,
+  ustid: /(?<![\p{L}\p{N}])(?:(?:USt|Ust|UST)\.?\s*-?\s*Id(?:ent)?\.?\s*-?\s*(?:Nummer|Nr\.?)?|VAT\s*(?:ID|Reg\.\s*No\.|Reg\s*number|Registration\s*No\.|Registration\s*number|No\.|number))\s*:?\s*((?:DE|ATU|AT|[A-Z]{2}) ?[A-Z0-9]{8,12})(?![\p{L}\p{N}])/u,
+  // Every state's layout: 2/3/5, 3/3/5, 3/4/4 (NRW), 5/5 (BW), 2/3/4/1 (RP), blanks
+  // instead of slashes, and the 13-digit federal form.
+  stnr: new RegExp('(?<![\\p{L}\\p{N}])(?:Steuer\\s*-?\\s*(?:nr|nummer)|St\\.?\\s*-?\\s*Nr|Tax\\s*(?:No|number))\\.?\\s*:?\\s*('
+    + '\\d{2}\\s*\\/\\s*\\d{3}\\s*\\/\\s*\\d{4}\\s*\\/\\s*\\d(?!\\d)'
+    + '|\\d{2,3}\\s*\\/\\s*\\d{3,4}\\s*\\/\\s*\\d{4,5}(?!\\d)'
+    + '|\\d{5}\\s*\\/\\s*\\d{5}(?!\\d)'
+    + '|\\d{2,3} \\d{3,4} \\d{4,5}(?!\\d)'
+    + '|\\d{10,13}(?!\\d))', 'iu'),
+  tel: /(?<![\p{L}\p{N}])(?:Telephone|Telefon|Tel|Phone|Fon|Mobile|Mobil)\.?\s*:?\s*(\+?\d[\d ()/.-]{5,}\d)/iu,
+  email: /[A-Za-z0-9_.+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}/,
+  gf: /(?:Geschäftsführerin|Geschäftsführer|Geschäftsführung|Managing\s*Directors?|Managing\s*Partner|CEO|Owner|Proprietor|Inhaberin|Inhaber|(?<![\p{L}])Inh\.)\s*:?\s*([A-ZÄÖÜ][\p{L}.\- ]{2,60}?)(?=  |\t|\n|$|[,;·|•]|\s+(?:Steuer|USt|Ust|HRB|HRA|Amts|Register|VAT|Tax|Commercial|Local|District))/u,
+  hrb: /(?<![\p{L}\p{N}])(HRA|HRB)\s*:?\s*(?:Nr\.?\s*)?(\d{1,6} ?[A-Z]?)(?![\p{L}\p{N}])/u,
+  amtsgericht: /(?:Amtsgericht|Registergericht|Register\s+court|Registered\s+at|Local\s+Court|District\s+Court)(?:\s+of)?\s*:?\s*([A-ZÄÖÜ][\p{L}.\- ]{2,40}?)(?=  |\t|\n|$|[,;]|\s+(?:HRA|HRB))/u,
+};
+
+const FORM = '(?:GmbH & Co\\.? KG|UG \\(haftungsbeschränkt\\)|gGmbH|GmbH|AG|UG|e\\. ?K\\.|e\\. ?Kfm\\.|KG|OHG|GbR|PartGmbB|PartG|e\\. ?V\\.|SE|mbH|Ltd\\.?|Inc\\.?|LLC|B\\.V\\.|S\\.A\\.?|s\\.r\\.o\\.)';
+const RECHTSFORM_RE = new RegExp(`(?<![\\p{L}\\p{N}])${FORM}(?=\\s|$|[,.·|•▷])`, 'u');
+
+const TRENN_RE = /\s*[·|•●▷,–]\s*|\t+|\s{3,}/;
+const PLZ_SEG_RE = /^(?:D-)?(\d{5})\s+(\p{L}[\p{L}.\- ()/]{1,40})$/u;
+const STRASSE_RE = /\p{L}.*\d/u;
+// Words that make a line something other than a name; whole words, so that
+// "Hotel am See" or "Datenwerk GmbH" stay names.
+const KEIN_NAME_RE = /@|www\.|https?:|(?<![\p{L}])(?:IBAN|BIC|Tel(?:efon|efax)?|Fax|Datum|Date|Phone)(?![\p{L}])|Rechnung|Invoice/iu;
+// Lines above the street that belong to the company but do not name it.
+const NEBENZEILE_RE = /^(?:Inh(?:\.|aber(?:in)?)|Geschäftsführ|Owner|Proprietor|Ihr[e]?\s|Your\s|Wir\s|We\s)|!$/iu;
+
+const istName = (z) => z.length <= 80 && !KEIN_NAME_RE.test(z);
+const segmente = (z) => z.split(TRENN_RE).map((s) => s.trim()).filter(Boolean);
+const eng = (s) => s.replace(/\s+/g, ' ').trim();
+
+function rangVon(it, adrPos) {
+  if (it.cont === 'header') return RANG_KOPF;
+  if (it.cont === 'footer') return RANG_FUSS;
+  return it.i < adrPos ? RANG_VOR : RANG_NACH;
+}
+
+// Lines that may hold the street or the name above a postcode line: same rank and,
+// in a sheet, the same column (a letterhead runs down a column beside other cells).
+function davor(zeilen, k, n) {
+  const z = zeilen[k];
+  const aus = [];
+  for (let j = k - 1; j >= 0 && aus.length < n; j--) {
+    const x = zeilen[j];
+    if (x.rang !== z.rang) break;
+    if (z.spalte !== null && x.spalte !== z.spalte) continue;
+    aus.push(x);
+  }
+  return aus;
+}
+
+function adresseSuchen(zeilen) {
+  for (let k = 0; k < zeilen.length; k++) {
+    const z = zeilen[k];
+    const seg = segmente(z.text);
+    const pi = seg.findIndex((s) => PLZ_SEG_RE.test(s));
+    if (pi < 0) continue;
+    const pm = PLZ_SEG_RE.exec(seg[pi]);
+    const vor = davor(zeilen, k, 2);
+    let strasse = null, strasseZeile = null, bisFirma;
+    if (pi > 0 && STRASSE_RE.test(seg[pi - 1])) {
+      strasse = seg[pi - 1]; bisFirma = pi - 1;
+    } else {
+      const s = vor.find((x) => STRASSE_RE.test(x.text) && x.text.length < 60);
+      if (!s) continue;
+      strasse = s.text; strasseZeile = s; bisFirma = pi;
+    }
+    let firma = seg.slice(0, bisFirma).find((s) => RECHTSFORM_RE.test(s)) ?? null;
+    if (!firma) {
+      // Up to three lines above: a line with a legal form wins over a tagline or an
+      // "Inh. …" line that stands between the name and the street.
+      const oben = davor(zeilen, k, 3).filter((x) => x !== strasseZeile);
+      const kand = oben.filter((x) => istName(x.text) && !/\d{5}/.test(x.text)
+        && (RECHTSFORM_RE.test(x.text) || !/\d/.test(x.text)));
+      const gewaehlt = kand.find((x) => RECHTSFORM_RE.test(x.text))
+        ?? kand.find((x) => !NEBENZEILE_RE.test(x.text.trim()));
+      if (gewaehlt) firma = segmente(gewaehlt.text)[0] ?? null;
+    }
+    if (!firma && bisFirma > 0 && istName(seg[0]) && !/\d/.test(seg[0])) firma = seg[0];
+    if (!firma) continue;
+    if (z.rang === RANG_NACH && !RECHTSFORM_RE.test(firma)) continue;
+    return { firma: eng(firma), strasse: eng(strasse), plz: pm[1], ort: eng(pm[2]), land: 'DE' };
+  }
+  return null;
+}
+
+/** The sender's data found in the document; only fields with a value are present. */
+export function absender(dok, profil) {
+  let erk = null;
+  try { erk = erkenne(dok, {}, profil ?? null); } catch { erk = null; }
+  if (!erk || !erk.items) return {};
+  const ausgeschlossen = new Set((erk.f?.adrItems ?? []).map((it) => it.i));
+  const adrPos = ausgeschlossen.size ? Math.min(...ausgeschlossen) : Infinity;
+  const zeilen = [];
+  for (const it of erk.items) {
+    if (ausgeschlossen.has(it.i)) continue;
+    const rang = rangVon(it, adrPos);
+    it.text.replace(/\u00a0/g, ' ').split('\n').forEach((roh, n) => {
+      const text = roh.trim();
+      if (text) zeilen.push({ text, rang, i: it.i, n, spalte: it.cont === 'xls' ? it.ci : null });
+    });
+  }
+  zeilen.sort((a, b) => a.rang - b.rang || a.i - b.i || a.n - b.n);
+  const quellen = [
+    zeilen.filter((z) => z.rang <= RANG_FUSS).map((z) => z.text).join('\n'),
+    zeilen.map((z) => z.text).join('\n'),
+  ];
+  const aus = {};
+  for (const [feld, re] of Object.entries(FELDER)) {
+    for (const q of quellen) {
+      const m = re.exec(q);
+      if (!m) continue;
+      if (feld === 'hrb') aus.hrb = m[1] + ' ' + m[2].trim();
+      else if (feld === 'email') aus.email = m[0];
+      else if (feld === 'iban' || feld === 'ustid' || feld === 'stnr') aus[feld] = m[1].replace(/\s+/g, '');
+      else aus[feld] = m[1].trim();
+      break;
+    }
+  }
+  const adr = adresseSuchen(zeilen);
+  if (adr) Object.assign(aus, adr);
+  if (aus.gf || aus.firma) aus.kontakt = aus.gf || aus.firma;
+  for (const k of Object.keys(aus)) if (aus[k] === undefined || aus[k] === null || aus[k] === '') delete aus[k];
+  return aus;
+}

@@ -1,0 +1,112 @@
+// Invoice recognition: from the document model to the fields an e-invoice needs.
+// The positions table comes first; its place in the reading order splits the
+// document into the header part (fields, address) and the part after it (totals,
+// payment terms, notes). Content problems are reported, never thrown.
+import * as ENG from './index.js';
+import { formateErkennen, datumAus } from './notation.js';
+import {
+  NR_RE, NR_KURZ_RE, NR_ZELLE_RE, DATUM_LABEL_RE, KDNR_RE, BESTELL_RE, VERTRAG_RE, LEITWEG_LABEL_RE,
+  gelerntesLabel, findeFeld,
+} from './erkenne-felder.js';
+import { skontoAus, zahlungAus } from './erkenne-zahlung.js';
+import { adresseAus, anredeAus, UST_ZEILE_RE } from './erkenne-adresse.js';
+import { titelText, typAus, zeitraumAus, ibanAus, steuerAus, kundeUstidAus, bezugAus, rundungAus } from './erkenne-steuer.js';
+
+export const E_TABELLE = 'Keine Positionstabelle erkannt. Erwartet wird eine Tabelle mit Kopfzeile, z. B. „Menge | Bezeichnung | Preis | Betrag“.';
+export const E_NR = 'Rechnungsnummer nicht gefunden. Erwartet z. B. „Rechnung Nr.: …“ oder „Rechnungsnummer …“.';
+export const E_DATUM = 'Rechnungsdatum nicht gefunden. Erwartet z. B. „Datum: …“ oder „Rechnungsdatum …“.';
+
+// An order or contract "number" that is only the date of the order ("Ihre Bestellung vom 12.11.").
+const KEIN_BEZUG = (v) => !/^(?:vom|von|from|of|dated)\b/i.test(v.value);
+
+function nummerSuchen(items, tables, tStart, gelernt, xls) {
+  if (gelernt) return findeFeld(items, tables, 'nr', gelernt, tStart);
+  let v = findeFeld(items, tables, 'nr', NR_RE, tStart);
+  if (!v && xls) v = findeFeld(items, tables, 'nr', NR_ZELLE_RE, tStart);
+  // "Rechnung: 2026-17": a bare title with a colon, never a date as the number.
+  if (!v) v = findeFeld(items, tables, 'nr', NR_KURZ_RE, tStart, (x) => !(datumAus(x.value)?.idx === 0));
+  return v;
+}
+
+/** Recognises the invoice in a document handle; `stamm` and `profil` may be empty. */
+export function erkenne(dok, stamm, profil) {
+  const model = dok.typ === 'xlsx' ? ENG.xlsxModell(dok) : ENG.sammle(dok);
+  const { items, tables } = model;
+  const formate = formateErkennen(items.map((it) => it.text).join('\n'));
+  const tab = ENG.positionstabelle(model, profil ?? null);
+  if (!tab || !tab.tabelle) {
+    return { items, tables, f: {}, err: [E_TABELLE], warn: [], formate };
+  }
+  const err = [...(tab.err ?? [])];
+  const warn = [...(tab.warn ?? [])];
+  const { tStart, tEnd } = tab;
+  const f = { ...tab.f };
+  const xls = dok.typ === 'xlsx';
+  const labels = profil?.labels ?? {};
+
+  f.nr = nummerSuchen(items, tables, tStart, gelerntesLabel(labels.nr), xls);
+  f.datum = findeFeld(items, tables, 'datum', gelerntesLabel(labels.datum) ?? DATUM_LABEL_RE, tStart);
+  f.kdnr = findeFeld(items, tables, 'sonst', gelerntesLabel(labels.kdnr) ?? KDNR_RE, tStart);
+  f.bestellnr = findeFeld(items, tables, 'sonst', BESTELL_RE, null, KEIN_BEZUG);
+  f.vertragsnr = findeFeld(items, tables, 'sonst', VERTRAG_RE, null, KEIN_BEZUG);
+  f.leitweg = findeFeld(items, tables, 'sonst', LEITWEG_LABEL_RE, null);
+  if (!f.nr) err.push(E_NR);
+  if (!f.datum) err.push(E_DATUM);
+  const datumIso = f.datum ? datumAus(f.datum.value)?.iso ?? null : null;
+
+  const ohneFuss = items.filter((it) => it.cont !== 'footer');
+  const text = ohneFuss.map((it) => it.text).join('\n');
+
+  const t = typAus(titelText(items, tStart, f.nr?.it), text);
+  f.typ = t.typ; f.art = t.art; f.bau = t.bau;
+
+  const z = zeitraumAus(items, tables, datumIso, f.art);
+  if (z.von) { f.von = z.von; f.bis = z.bis; }
+  if (z.warn) warn.push(z.warn);
+  if (z.err) err.push(z.err);
+
+  const nachText = ohneFuss.filter((it) => it.i > tEnd).map((it) => it.text).join('\n');
+  const sk = skontoAus(nachText, datumIso);
+  f.skonto = sk.liste;
+  const zahlung = zahlungAus(items, tEnd, datumIso, sk.liste.length > 0);
+  if (zahlung.faellig) f.faellig = zahlung.faellig;
+  if (zahlung.faelligTage !== undefined) f.faelligTage = zahlung.faelligTage;
+  if (zahlung.zahltext) { f.zahltext = zahlung.zahltext; f.zahlsatz = zahlung.zahlsatz; }
+
+  const adr = adresseAus(items, tStart, stamm, profil?.adresse?.key);
+  if (adr.fehler) err.push(adr.fehler);
+  else { f.adresse = adr.adresse; f.adrItems = adr.adrItems; f.adrKey = adr.adrKey; }
+  const anrede = anredeAus(items, tStart);
+  if (anrede) f.anrede = anrede;
+
+  const iban = ibanAus(items.map((it) => it.text).join('\n'));
+  if (iban) f.iban = iban;
+  Object.assign(f, steuerAus(items, text));
+  let ustid = kundeUstidAus(text, items, tables, tStart);
+  // A VAT id line inside the recipient's block is the customer's.
+  if (!ustid && adr.adrItems) {
+    for (const it of adr.adrItems) {
+      for (const zeile of it.text.split('\n')) {
+        const m = UST_ZEILE_RE.exec(zeile.trim());
+        if (m && !ustid) ustid = m[1].replace(/\s+/g, '');
+      }
+    }
+  }
+  if (ustid) f.kundeUstid = ustid;
+  if (f.typ === '381') {
+    const b = bezugAus(text, f.nr?.value);
+    if (b) { f.bezugNr = b.bezugNr; f.bezugDatum = b.bezugDatum; }
+  }
+  f.footerText = items.filter((it) => it.cont === 'footer').map((it) => it.text).join('\n');
+
+  const aus = { items, tables, f, err, warn, formate, tabelle: tab.tabelle, tStart, tEnd };
+  if (xls) {
+    const zellen = [
+      ...(f.pos ?? []).map((p) => p.zelle).filter(Boolean),
+      ...(f.summen ?? []).map((s) => s.vp).filter((vp) => vp && vp.cont === 'xls').map((vp) => ({ r: vp.ri, c: vp.ci })),
+    ];
+    const r = rundungAus(model.blatt, zellen);
+    if (r) { aus.rundung = r.rundung; warn.push(r.warn); }
+  }
+  return aus;
+}

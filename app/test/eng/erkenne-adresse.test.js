@@ -1,0 +1,104 @@
+// The recipient's address block: sender-line test, postcode lines, blocks, scoring.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { istAbsender, istPlzZeile, bloecke, adresseAus, anredeAus } from '../../src/eng/erkenne-adresse.js';
+import { formateErkennen } from '../../src/eng/notation.js';
+
+// Paragraphs in reading order; {text, cont, box, ti, ri, ci} where not plain body text.
+const items = (...teile) => teile.map((t, i) => (typeof t === 'string' ? { i, cont: 'body', text: t } : { i, ...t }));
+
+test('sender line test', () => {
+  const stamm = { firma: 'Muster Beratung GmbH', strasse: 'Hauptstraße 1' };
+  const faelle = [
+    ['Muster Beratung GmbH · Hauptstraße 1 · 10115 Berlin', {}, true],
+    ['Muster Beratung GmbH|Hauptstraße 1|10115 Berlin', {}, true],
+    ['Muster Beratung GmbH · Hauptstraße 1, 10115 Berlin', {}, true],
+    ['Muster Beratung GmbH, Hauptstr. 1', stamm, true],
+    ['Abs.: Muster Beratung GmbH - Berlin', stamm, true],
+    ['Wir liefern an die hauptstraße 1', stamm, true],
+    ['Kunde AG · Einkauf', {}, false],
+    ['Kunde AG', stamm, false],
+    ['Musterweg 5', stamm, false],
+  ];
+  for (const [text, st, ja] of faelle) assert.equal(istAbsender(text, st), ja, text);
+});
+
+test('postcode lines, German and foreign', () => {
+  const ja = ['10115 Berlin', 'D-10115 Berlin', '1010 Wien', 'SW1A 1AA London', '1012 AB Amsterdam',
+    'London SW1A 1AA', 'San Francisco, CA 94105'];
+  const nein = ['Hauptstraße 1', 'Kunde AG', '12 Monate'];
+  for (const z of ja) assert.ok(istPlzZeile(z), z);
+  for (const z of nein) assert.ok(!istPlzZeile(z), z);
+});
+
+test('blocks: empty items close a block, every cell and box is its own, sheets by column', () => {
+  const b = bloecke(items('A', 'B', '', 'C', { text: 'D', cont: 'tb', box: 'tb0' }, { text: 'E', cont: 'header' },
+    { text: 'F', cont: 'body', ti: 0, ri: 0, ci: 0 }, { text: 'G', cont: 'body', ti: 0, ri: 0, ci: 1 }, 'Tabelle'), 8);
+  assert.deepEqual(b.map((x) => x.items.map((it) => it.text).join('')), ['AB', 'C', 'D', 'F', 'G']);
+  const xls = bloecke(items({ text: 'a', cont: 'xls', ci: 0 }, { text: 'x', cont: 'xls', ci: 1 },
+    { text: 'b', cont: 'xls', ci: 0 }, { text: '', cont: 'xls', ci: 1 }, { text: 'c', cont: 'xls', ci: 0 }), 5);
+  assert.deepEqual(xls.map((x) => x.items.map((it) => it.text).join('')), ['abc', 'x']);
+});
+
+test('the address window wins over the sender line and the info block', () => {
+  formateErkennen('');
+  const its = items(
+    { text: 'Muster Beratung GmbH · Hauptstraße 1 · 10115 Berlin', cont: 'tb', box: 'tb0' },
+    { text: 'Kunde AG', cont: 'tb', box: 'tb0' },
+    { text: 'Abteilung Einkauf', cont: 'tb', box: 'tb0' },
+    { text: 'Hafenweg 5', cont: 'tb', box: 'tb0' },
+    { text: '20095 Hamburg', cont: 'tb', box: 'tb0' },
+    '',
+    'Rechnung Nr. 2026-1\nDatum: 05.12.2026\nKunden-Nr. 4711',
+    'Tabelle');
+  const a = adresseAus(its, 7, {}, null);
+  assert.deepEqual(a.adresse, ['Kunde AG', 'Abteilung Einkauf', 'Hafenweg 5', '20095 Hamburg']);
+  assert.deepEqual(a.adrItems.map((it) => it.i), [1, 2, 3, 4]);
+  assert.equal(a.adrKey, 'tb|tb0');
+});
+
+test('a heading above the address is not its first line; a VAT id line is left out', () => {
+  formateErkennen('');
+  for (const kopf of ['Rechnungsempfänger:', 'Empfänger', 'Bill To:', 'Herrn', 'Frau', 'An']) {
+    const its = items(kopf, 'Max Kunde', 'Hafenweg 5', '20095 Hamburg', 'USt-IdNr.: DE123456789', '', 'Tabelle');
+    const a = adresseAus(its, 6, {}, null);
+    assert.deepEqual(a.adresse, ['Max Kunde', 'Hafenweg 5', '20095 Hamburg'], kopf);
+    assert.ok(!a.adrItems.some((it) => it.text === kopf), kopf);
+  }
+});
+
+test('a letterhead in body paragraphs is not the recipient', () => {
+  formateErkennen('');
+  const brief = ['Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', '', 'Kunde AG', 'Hafenweg 5', '20095 Hamburg', '', 'Tabelle'];
+  // The sender's name in the footer marks the letterhead.
+  const mitFuss = items(...brief, { text: 'Muster Beratung GmbH · Geschäftsführer Max Muster', cont: 'footer' });
+  assert.deepEqual(adresseAus(mitFuss, 8, {}, null).adresse, ['Kunde AG', 'Hafenweg 5', '20095 Hamburg']);
+  // With the master data the letterhead loses its points.
+  const ohne = items(...brief);
+  assert.equal(adresseAus(ohne, 8, { firma: 'Muster Beratung GmbH' }, null).adresse[0], 'Kunde AG');
+  // Nothing tells the two apart: a refusal that names both, not a guess.
+  const a = adresseAus(ohne, 8, {}, null);
+  assert.match(a.fehler, /^Empfängeranschrift nicht eindeutig: .*„Muster Beratung GmbH“ und „Kunde AG“/);
+  // A heading settles it.
+  const kopf = items('Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', '', 'Rechnung an:', 'Kunde AG', 'Hafenweg 5', '20095 Hamburg', 'Tabelle');
+  assert.equal(adresseAus(kopf, 8, {}, null).fehler, undefined);
+});
+
+test('a delivery address block does not beat the billing address', () => {
+  formateErkennen('');
+  const its = items('Kunde AG', 'Hafenweg 5', '20095 Hamburg', '', 'Lieferanschrift:', 'Kunde AG Lager', 'Hafenstraße 9', '20457 Hamburg', 'Tabelle');
+  assert.equal(adresseAus(its, 8, {}, null).adresse[1], 'Hafenweg 5');
+});
+
+test('no block with a positive score gives the error; the profile key adds 20', () => {
+  formateErkennen('');
+  assert.deepEqual(adresseAus(items('Rechnung Nr. 1', 'Tabelle'), 1, {}, null), { fehler: 'Empfängeranschrift nicht erkannt.' });
+  const its = items('Kunde AG', 'Hafenweg 5', '20095 Hamburg', '', { text: 'Rechnung Nr. 5\nDatum 05.12.2026', cont: 'tb', box: 'tb3' }, 'Tabelle');
+  assert.equal(adresseAus(its, 5, {}, 'tb|tb3').adrKey, 'tb|tb3');
+});
+
+test('salutation', () => {
+  const its = items('Kunde AG', '  Sehr geehrte Damen und Herren,', 'Tabelle', 'Hallo');
+  assert.equal(anredeAus(its, 2).i, 1);
+  assert.equal(anredeAus(its, 1), null);
+});

@@ -1,0 +1,99 @@
+// Cash discounts, due dates and payment terms after the positions table.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { skontoAus, zahlSaetze, zielDatum, zahlTage, zahlungAus } from '../../src/eng/erkenne-zahlung.js';
+import { formateErkennen } from '../../src/eng/notation.js';
+
+const nurListe = (text, datum) => skontoAus(text, datum).liste.map((s) => [s.prozent, s.tage, s.netto]);
+
+test('the five discount patterns', () => {
+  formateErkennen('');
+  const faelle = [
+    ['2 % Skonto innerhalb von 10 Tagen', null, [[2, 10, null]]],
+    ['2% discount if paid within 10 days', null, [[2, 10, null]]],
+    ['3 % early payment discount within 7 calendar days', null, [[3, 7, null]]],
+    ['Skonto: 2,5 % bei Zahlung innerhalb 8 Tagen', null, [[2.5, 8, null]]],
+    ['Innerhalb 10 Tagen 2 % Skonto, danach netto.', null, [[2, 10, null]]],
+    ['2/10 net 30', null, [[2, 10, 30]]],
+    ['Terms: 1.5/14 n 45', null, [[1.5, 14, 45]]],
+    ['2 % Skonto bis 15.12.2026', '2026-12-05', [[2, 10, null]]],
+    ['2 % Skonto bis 15.12.2026', null, []],
+    ['2 % Skonto bis zum 05.12.2026', '2026-12-05', []],
+    ['3 % Skonto innerhalb von 7 Tagen, 2 % Skonto innerhalb von 14 Tagen', null, [[3, 7, null], [2, 14, null]]],
+    ['2 % Skonto innerhalb 10 Tagen. 2 % Skonto innerhalb 10 Tagen', null, [[2, 10, null]]],
+    ['0 % Skonto innerhalb 10 Tagen', null, []],
+    ['2 % Skonto innerhalb 400 Tagen', null, []],
+    ['Zahlbar innerhalb von 14 Tagen ohne Abzug.', null, []],
+  ];
+  for (const [text, datum, erwartet] of faelle) assert.deepEqual(nurListe(text, datum), erwartet, text);
+});
+
+test('discount phrases are blanked, keeping every other position of the text', () => {
+  const text = '2 % Skonto innerhalb von 10 Tagen, zahlbar bis 30.12.2026';
+  const { ohne } = skontoAus(text, '2026-12-05');
+  assert.equal(ohne.length, text.length);
+  assert.ok(!/Skonto|10 Tagen/.test(ohne));
+  assert.ok(ohne.endsWith('zahlbar bis 30.12.2026'));
+  assert.equal(skontoAus('2 % Skonto bis 20.12.2026.', '2026-12-05').ohne.trim(), '.');
+});
+
+test('payment sentences are those that speak of payment', () => {
+  assert.equal(zahlSaetze('Vielen Dank für Ihren Auftrag. Zahlbar bis 30.12.2026.\nMit freundlichen Grüßen'),
+    'Zahlbar bis 30.12.2026.');
+  assert.equal(zahlSaetze('Terms: net 30.'), 'Terms: net 30.');
+  assert.equal(zahlSaetze('Bei Fragen rufen Sie an.'), '');
+});
+
+test('due date: the first target word directly followed by a date', () => {
+  formateErkennen('');
+  const faelle = [
+    ['Zahlbar bis zum 30.12.2026 ohne Abzug.', '2026-12-30'],
+    ['Bitte überweisen Sie spätestens am 15. Januar 2027.', '2027-01-15'],
+    ['Fällig am: 2026-12-20', '2026-12-20'],
+    ['Fällig am 2026-12-20', '2026-12-20'],
+    ['Payment due: December 20, 2026', '2026-12-20'],
+    ['Please pay by 20 Dec 2026.', '2026-12-20'],
+    ['Zahlungsziel: 14.01.2027', '2027-01-14'],
+    ['Zahlbar bis Ende des Monats, spätestens 31.12.2026', '2026-12-31'],
+    ['Rechnung vom 05.12.2026, bitte bezahlen', null],
+  ];
+  for (const [text, iso] of faelle) assert.equal(zielDatum(text)?.iso ?? null, iso, text);
+});
+
+test('payment term in days', () => {
+  const faelle = [
+    ['Zahlbar innerhalb von 14 Tagen ohne Abzug.', 14],
+    ['Zahlbar binnen 7 Tagen.', 7],
+    ['30 Tage netto', 30],
+    ['Zahlungsziel: 21 Tage', 21],
+    ['Terms: net 45', 45],
+    ['Payment terms: 30 days', 30],
+    ['Payable 10 days from invoice', 10],
+    ['Internet 30 Mbit', null],
+    ['Bitte zahlen Sie bald.', null],
+  ];
+  for (const [text, tage] of faelle) assert.equal(zahlTage(text), tage, text);
+});
+
+test('zahlungAus: first paragraph after the table with a due date, a term or "immediately"', () => {
+  formateErkennen('');
+  const items = [
+    { i: 0, cont: 'body', text: 'Tabelle' },
+    { i: 1, cont: 'body', text: 'Vielen Dank für Ihren Auftrag.' },
+    { i: 2, cont: 'body', text: '2 % Skonto innerhalb von 10 Tagen, zahlbar bis 30.12.2026.' },
+    { i: 3, cont: 'footer', text: 'Zahlbar innerhalb von 7 Tagen' },
+  ];
+  const z = zahlungAus(items, 0, '2026-12-05', true);
+  assert.equal(z.faellig.iso, '2026-12-30');
+  assert.equal(z.zahltext, items[2]);
+  assert.equal(items[2].text.slice(z.faellig.s, z.faellig.e), '30.12.2026');
+  // Without the due date, "within 10 days" of the discount is no payment term.
+  const nurSkonto = [{ i: 0, cont: 'body', text: 'x' }, { i: 1, cont: 'body', text: '2 % Skonto innerhalb von 10 Tagen.' }];
+  assert.deepEqual(zahlungAus(nurSkonto, 0, '2026-12-05', true), {});
+  const sofort = [{ i: 0, cont: 'body', text: 'x' }, { i: 1, cont: 'body', text: 'Der Betrag ist sofort zur Zahlung fällig.' }];
+  assert.equal(zahlungAus(sofort, 0, null, false).faelligTage, 0);
+  const en = [{ i: 0, cont: 'body', text: 'x' }, { i: 1, cont: 'body', text: 'Payment is due upon receipt.' }];
+  assert.equal(zahlungAus(en, 0, null, false).faelligTage, 0);
+  const fuss = [{ i: 0, cont: 'body', text: 'x' }, items[3]];
+  assert.deepEqual(zahlungAus(fuss, 0, null, false), {});
+});
