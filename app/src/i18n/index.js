@@ -1,1 +1,4 @@
 // Module exports: each file of this module adds one line here.
+export * from './sprache.js';
+export * from './uebersetzen.js';
+export * from './woerterbuch.js';

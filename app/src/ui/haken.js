@@ -1,0 +1,9 @@
+// Where the workflow, template and form parts of the page plug into the start sequence.
+export const HAKEN = {
+  daten: [],        // after master data and customers are drawn (the outgoing book)
+  formular: [],     // after templates are loaded (the new-invoice form)
+  verdrahten: [],   // the controls of the other tabs
+  rechnungen: () => {}, // files dropped on the conversion tab
+  muster: () => {},     // a sample invoice dropped on the template tab
+  feedback: () => {},   // the feedback button
+};

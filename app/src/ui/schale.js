@@ -1,0 +1,98 @@
+// The page frame: tabs, data-go links, drop zones and the language switch.
+import { LANG, wahl, auto, setzen, T } from '../i18n/index.js';
+import { $ } from './basis.js';
+
+/** Shows the section "t-" + key and marks its tab button. */
+export function tab(key) {
+  for (const s of document.querySelectorAll('section.tab')) s.classList.toggle('on', s.id === 't-' + key);
+  for (const b of document.querySelectorAll('#nav [data-t]')) b.classList.toggle('on', b.dataset.t === key);
+}
+
+export function tabsVerdrahten() {
+  for (const b of document.querySelectorAll('#nav [data-t]')) b.addEventListener('click', () => tab(b.dataset.t));
+  document.addEventListener('click', (e) => {
+    const ziel = e.target.closest?.('[data-go]');
+    if (!ziel) return;
+    e.preventDefault();
+    tab(ziel.dataset.go);
+  });
+  document.addEventListener('click', (e) => {
+    const ziel = e.target.closest?.('[data-xr-einst]');
+    if (!ziel) return;
+    e.preventDefault();
+    zurXrEinstellung();
+  });
+}
+
+/** Jumps to the "XRechnung zusätzlich" setting and draws the eye to it. */
+export function zurXrEinstellung() {
+  tab('einst');
+  const karte = $('xrKarte');
+  if (!karte) return;
+  karte.scrollIntoView({ behavior: 'smooth', block: 'center' });
+  karte.classList.add('blink');
+  setTimeout(() => karte.classList.remove('blink'), 2600);
+  $('o_xrZusatz')?.focus({ preventScroll: true });
+}
+
+/** A click opens the file input; a choice or a drop hands the files to `rein`. */
+export function dropZone(zone, eingabe, rein) {
+  if (!zone || !eingabe) return;
+  zone.addEventListener('click', (e) => {
+    if (e.target === eingabe) return;
+    eingabe.click();
+  });
+  eingabe.addEventListener('change', () => {
+    const dateien = [...(eingabe.files || [])];
+    eingabe.value = '';
+    if (dateien.length) rein(dateien);
+  });
+  let tiefe = 0;
+  zone.addEventListener('dragenter', (e) => { e.preventDefault(); tiefe++; zone.classList.add('over'); });
+  zone.addEventListener('dragover', (e) => { e.preventDefault(); e.stopPropagation(); });
+  zone.addEventListener('dragleave', () => { if (--tiefe <= 0) { tiefe = 0; zone.classList.remove('over'); } });
+  zone.addEventListener('drop', (e) => {
+    e.preventDefault();
+    e.stopPropagation();
+    tiefe = 0;
+    zone.classList.remove('over');
+    const dateien = [...(e.dataTransfer?.files || [])];
+    if (dateien.length) rein(dateien);
+  });
+}
+
+/** A drop beside the zones would make the browser navigate to the file: swallow it. */
+export function fensterDropSperre() {
+  window.addEventListener('dragover', (e) => e.preventDefault());
+  window.addEventListener('drop', (e) => e.preventDefault());
+}
+
+/** The DE|EN switch, the settings choice and the help links of the language in force. */
+export function spracheEinrichten() {
+  for (const b of document.querySelectorAll('#sprachSw [data-sprache]')) {
+    b.classList.toggle('on', b.dataset.sprache === LANG);
+    b.addEventListener('click', () => {
+      if (b.dataset.sprache !== LANG || wahl === 'auto') setzen(b.dataset.sprache);
+    });
+  }
+  const wahlFeld = $('d_sprache');
+  if (wahlFeld) {
+    wahlFeld.value = wahl;
+    wahlFeld.addEventListener('change', () => setzen(wahlFeld.value));
+  }
+  const info = $('d_spracheInfo');
+  if (info) {
+    const quelle = imFenster() ? T('Automatisch folgt der Anzeigesprache von Windows.') : T('Automatisch folgt der Sprache des Browsers.');
+    info.textContent = quelle + ' ' + T('Erkannt: {0}.', auto === 'en' ? 'English' : 'Deutsch');
+  }
+  if (LANG === 'en') {
+    const tausch = { 'Anleitung.html': 'Anleitung-en.html', 'LIZENZ.txt': 'LIZENZ-EN.txt', 'LIESMICH.txt': 'README.txt' };
+    for (const a of document.querySelectorAll('a[href]')) {
+      const h = a.getAttribute('href');
+      if (tausch[h]) a.setAttribute('href', tausch[h]);
+    }
+  }
+}
+
+// Served by the host the page follows the Windows language; from disk the browser's.
+const imFenster = () => typeof location !== 'undefined' && location.protocol === 'http:';

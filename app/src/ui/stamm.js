@@ -1,0 +1,102 @@
+// The seller's master data: the settings form, the effective sender record of an
+// invoice and the check for missing mandatory data.
+import * as ENG from '../eng/index.js';
+import { T } from '../i18n/index.js';
+import { $, esc } from './basis.js';
+import { load, save, lokalVerfuegbar } from './speicher.js';
+
+/** Master-data fields with their labels and width in the settings grid. */
+export const STAMM_FELDER = Object.freeze([
+  ['firma', 'Firmenname (wie im Handelsregister) *', 'w2'],
+  ['strasse', 'Straße und Hausnummer *', 'w2'],
+  ['plz', 'PLZ *', ''],
+  ['ort', 'Ort *', ''],
+  ['land', 'Land (ISO-Code, z. B. DE) *', ''],
+  ['kontakt', 'Ansprechpartner (für XRechnung)', ''],
+  ['tel', 'Telefon (für XRechnung)', ''],
+  ['email', 'E-Mail (für XRechnung)', 'w2'],
+  ['stnr', 'Steuernummer', ''],
+  ['ustid', 'USt-IdNr.', ''],
+  ['gf', 'Geschäftsführung / Inhaber', ''],
+  ['hrb', 'Handelsregister-Nr. (falls vorhanden)', ''],
+  ['amtsgericht', 'Registergericht', ''],
+  ['iban', 'IBAN *', 'w2'],
+  ['bic', 'BIC', ''],
+].map(([feld, label, breite]) => Object.freeze({ feld, label, breite })));
+
+const leer = (v) => v == null || String(v).trim() === '';
+
+/** The stored master data laid over {land: "DE"}. */
+export function stammLaden() {
+  const s = load('stamm', {});
+  return { land: 'DE', ...(s && typeof s === 'object' ? s : {}) };
+}
+
+/** Names of the missing mandatory sender data of a sender record. */
+export function fehltIn(s) {
+  const r = s || {};
+  const f = [];
+  if (leer(r.firma)) f.push('Firmenname');
+  if (leer(r.strasse)) f.push('Straße');
+  if (leer(r.plz)) f.push('PLZ');
+  if (leer(r.ort)) f.push('Ort');
+  if (leer(r.iban)) f.push('IBAN');
+  if (leer(r.ustid) && leer(r.stnr)) f.push('USt-IdNr. oder Steuernummer');
+  return f;
+}
+
+/** The same check on the stored master data alone, as field names. */
+export function stammFehlt(s = stammLaden()) {
+  const f = [];
+  for (const k of ['firma', 'strasse', 'plz', 'ort', 'iban']) if (leer(s[k])) f.push(k);
+  if (leer(s.ustid) && leer(s.stnr)) f.push('stnr/ustid');
+  return f;
+}
+
+/** Settings fill gaps; what the invoice itself shows always wins. */
+export function senderZusammen(stamm, ausDokument) {
+  const r = { land: 'DE' };
+  for (const [k, v] of Object.entries(stamm || {})) if (!leer(v)) r[k] = v;
+  for (const [k, v] of Object.entries(ausDokument || {})) if (!leer(v)) r[k] = v;
+  return r;
+}
+
+/** The effective sender record for a document handle. */
+export function ausRechnung(dok, profil = null) {
+  let gelesen = null;
+  try {
+    if (typeof ENG.absender === 'function') gelesen = ENG.absender(dok, profil);
+  } catch {
+    gelesen = null;
+  }
+  return senderZusammen(stammLaden(), gelesen);
+}
+
+/** The start hint: storage warning, else the welcome note while master data are missing. */
+export function startHinweis() {
+  const z = $('startHinweis');
+  if (!z) return;
+  if (!lokalVerfuegbar()) {
+    z.innerHTML = '<div class="msg warn">' + esc(T('Dieser Browser erlaubt keinen lokalen Speicher. Bitte Chrome oder Edge verwenden.')) + '</div>';
+  } else if (stammFehlt().length) {
+    z.innerHTML = '<div class="msg info"><b>Willkommen!</b> Einfach eine Rechnung hineinziehen. Deine Firmendaten und den '
+      + 'Empfänger liest das Werkzeug direkt aus der Rechnung, einrichten musst du nichts. Nur für „Neue Rechnung“ im '
+      + 'Werkzeug werden die <a href="#" data-go="einst">Einstellungen</a> gebraucht.</div>';
+  } else z.innerHTML = '';
+}
+
+/** One input per master-data field; each keystroke is stored at once. */
+export function renderStamm() {
+  const grid = $('stammGrid');
+  if (!grid) return;
+  const s = stammLaden();
+  grid.innerHTML = STAMM_FELDER.map((f) => '<label' + (f.breite ? ' class="' + f.breite + '"' : '') + '>'
+    + esc(f.label) + '<input type="text" id="s_' + f.feld + '" data-stamm="' + f.feld + '" value="' + esc(s[f.feld] ?? '') + '"></label>').join('');
+  for (const inp of grid.querySelectorAll('[data-stamm]')) {
+    inp.addEventListener('input', () => {
+      const neu = { ...load('stamm', {}), [inp.dataset.stamm]: inp.value };
+      save('stamm', neu);
+      startHinweis();
+    });
+  }
+}

@@ -1,0 +1,49 @@
+// The page's start: language and appearance, consent, data, host detection, wiring.
+import { $, esc } from './basis.js';
+import { hinweis, toast } from './dialog.js';
+import { tabsVerdrahten, fensterDropSperre, dropZone, spracheEinrichten } from './schale.js';
+import { setzeSpeicherMeldung, vorlagenLaden } from './speicher.js';
+import { designAnwenden, designVerdrahten } from './design.js';
+import { zustimmungEinholen, zustimmungZuruecknehmen, bedingungenSetzen } from './zustimmung.js';
+import { renderStamm, startHinweis } from './stamm.js';
+import { renderKunden, kundeForm } from './kunden.js';
+import { ordnerLaden, ordnerVerdrahten } from './ordner.js';
+import { sicherungVerdrahten } from './sicherung.js';
+import { programmPruefen } from './programm.js';
+import { zubehoerAnzeigen, zubehoerVerdrahten } from './zubehoer.js';
+import { HAKEN } from './haken.js';
+
+async function init() {
+  spracheEinrichten();
+  designAnwenden();
+  await zustimmungEinholen();
+  renderStamm();
+  renderKunden();
+  for (const fn of HAKEN.daten) fn();
+  startHinweis();
+  await ordnerLaden();
+  await vorlagenLaden();
+  for (const fn of HAKEN.formular) fn();
+  await programmPruefen();
+  tabsVerdrahten();
+  fensterDropSperre();
+  dropZone($('drop'), $('dateiWahl'), (d) => HAKEN.rechnungen(d));
+  dropZone($('vorlageDrop'), $('vorlageWahl'), (d) => HAKEN.muster(d));
+  designVerdrahten();
+  sicherungVerdrahten();
+  ordnerVerdrahten();
+  $('kundeNeu')?.addEventListener('click', () => kundeForm($('kundeFormBox'), {}, 'Kunde anlegen', () => { $('kundeFormBox').innerHTML = ''; }));
+  $('zustWeg')?.addEventListener('click', zustimmungZuruecknehmen);
+  $('fbGo')?.addEventListener('click', () => HAKEN.feedback());
+  for (const fn of HAKEN.verdrahten) fn();
+}
+
+/** Starts the page; `bedingungen` are the page's own copies of the terms of use. */
+export function start(bedingungen) {
+  bedingungenSetzen(bedingungen.de, bedingungen.en);
+  window.alert = (text) => { hinweis(String(text ?? '')); };
+  setzeSpeicherMeldung((text) => toast('<div class="msg err">' + esc(text) + '</div>'));
+  init().catch((e) => { console.error(e); toast('<div class="msg err">✕ ' + esc(e.message) + '</div>'); });
+  zubehoerAnzeigen();
+  zubehoerVerdrahten();
+}
