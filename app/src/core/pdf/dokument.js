@@ -196,6 +196,7 @@ export class PdfDoc {
   /** The raw (still encoded) data of a stream; a wrong Length is repaired through "endstream". */
   rawStream(dict, start) {
     const t = this.text;
+    if (!Number.isInteger(start) || start < 0 || start > t.length) throw new Error('PDF: Das Objekt ist kein Stream.');
     const laenge = zahlWert(this.resolveSync(dget(dict, 'Length')));
     if (Number.isInteger(laenge) && laenge >= 0 && start + laenge <= t.length) {
       let p = start + laenge;
