@@ -20,12 +20,19 @@ export function bytes(text) {
   return ENC.encode(String(text));
 }
 
-// Chunked so that String.fromCharCode never gets more arguments than the engine allows.
+// Each byte widened to one UTF-16 unit and decoded in chunks: several times faster than
+// String.fromCharCode on megabyte PDFs. (The "latin1" label of TextDecoder is windows-1252
+// and would change the bytes 0x80-0x9F, so it cannot serve.)
+const UTF16 = new TextDecoder('utf-16le');
 export function latin1(b) {
   const u = alsBytes(b) || new Uint8Array(0);
   const teile = [];
+  const puffer = new Uint16Array(Math.min(32768, u.length));
   for (let i = 0; i < u.length; i += 32768) {
-    teile.push(String.fromCharCode.apply(null, u.subarray(i, i + 32768)));
+    const stueck = u.subarray(i, i + 32768);
+    const w = stueck.length === puffer.length ? puffer : new Uint16Array(stueck.length);
+    w.set(stueck);
+    teile.push(UTF16.decode(w));
   }
   return teile.join('');
 }
