@@ -2,6 +2,8 @@
 // above the address window and the footer. The recipient's address is located first
 // and left out, so that the customer is never taken for the sender.
 import { erkenne } from './erkenne.js';
+import { sammle } from './modell.js';
+import { xlsxModell } from './xlsx.js';
 
 const RANG_KOPF = 0, RANG_VOR = 1, RANG_FUSS = 2, RANG_NACH = 3;
 
@@ -99,11 +101,19 @@ function adresseSuchen(zeilen) {
 export function absender(dok, profil) {
   let erk = null;
   try { erk = erkenne(dok, {}, profil ?? null); } catch { erk = null; }
-  if (!erk || !erk.items) return {};
-  const ausgeschlossen = new Set((erk.f?.adrItems ?? []).map((it) => it.i));
+  let items = erk?.items;
+  if (!items) {
+    try { items = (dok.typ === 'xlsx' ? xlsxModell(dok) : sammle(dok)).items; } catch { return {}; }
+  }
+  return absenderAus(items, erk?.f?.adrItems ?? []);
+}
+
+/** The sender's data from the model's items, the recipient's items left out. */
+export function absenderAus(items, adrItems) {
+  const ausgeschlossen = new Set(adrItems.map((it) => it.i));
   const adrPos = ausgeschlossen.size ? Math.min(...ausgeschlossen) : Infinity;
   const zeilen = [];
-  for (const it of erk.items) {
+  for (const it of items) {
     if (ausgeschlossen.has(it.i)) continue;
     const rang = rangVon(it, adrPos);
     it.text.replace(/\u00a0/g, ' ').split('\n').forEach((roh, n) => {

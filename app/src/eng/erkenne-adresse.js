@@ -1,9 +1,7 @@
 // The recipient's address: blocks of paragraphs before the positions table, scored
 // by what an address looks like; the sender's own line above the window is left out.
-import * as ENG from './index.js';
+import { kompakt } from './modell.js';
 import { datumAus } from './notation.js';
-
-const kompakt = (t) => ENG.kompakt(t);
 
 const TRENNER = ['·', '|', '▷', '•'];
 

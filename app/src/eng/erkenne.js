@@ -2,7 +2,9 @@
 // The positions table comes first; its place in the reading order splits the
 // document into the header part (fields, address) and the part after it (totals,
 // payment terms, notes). Content problems are reported, never thrown.
-import * as ENG from './index.js';
+import { sammle } from './modell.js';
+import { xlsxModell } from './xlsx.js';
+import { leseTabelle } from './tabelle.js';
 import { formateErkennen, datumAus } from './notation.js';
 import {
   NR_RE, NR_KURZ_RE, NR_ZELLE_RE, DATUM_LABEL_RE, KDNR_RE, BESTELL_RE, VERTRAG_RE, LEITWEG_LABEL_RE,
@@ -30,10 +32,10 @@ function nummerSuchen(items, tables, tStart, gelernt, xls) {
 
 /** Recognises the invoice in a document handle; `stamm` and `profil` may be empty. */
 export function erkenne(dok, stamm, profil) {
-  const model = dok.typ === 'xlsx' ? ENG.xlsxModell(dok) : ENG.sammle(dok);
+  const model = dok.typ === 'xlsx' ? xlsxModell(dok) : sammle(dok);
   const { items, tables } = model;
   const formate = formateErkennen(items.map((it) => it.text).join('\n'));
-  const tab = ENG.positionstabelle(model, profil ?? null);
+  const tab = leseTabelle(model, profil ?? null);
   if (!tab || !tab.tabelle) {
     return { items, tables, f: {}, err: [E_TABELLE], warn: [], formate };
   }
