@@ -69,11 +69,17 @@ function anschrift({ plz, strasse, zusatz, ort, land }) {
     blatt('ram:LineOne', esc(text(strasse))),
     text(zusatz) ? blatt('ram:LineTwo', esc(text(zusatz))) : null,
     blatt('ram:CityName', esc(text(ort))),
-    blatt('ram:CountryID', esc(text(land) || 'DE')),
+    // country codes are capitals in ISO 3166 (BR-CL-14); "de" from a form means DE
+    blatt('ram:CountryID', esc(text(land).toUpperCase() || 'DE')),
   ]);
 }
 
+// Standard rate means a rate above 0 (BR-S-05 to BR-S-07): a line or an allowance of
+// category S at 0 % is written as zero-rated (Z), with the same amounts.
+const katXml = (cat, rate) => (cat === 'S' && rate === 0 ? 'Z' : cat);
+
 function steuerArt(cat, rate) {
+  cat = katXml(cat, rate);
   return zeile('ram:ApplicableTradeTax', [
     blatt('ram:TypeCode', 'VAT'),
     blatt('ram:CategoryCode', cat),
@@ -160,8 +166,13 @@ function verkaeufer(s, r) {
   const tel = text(s.tel);
   const email = text(s.email);
   const mitUstId = ustid && r.cat !== 'O';
+  // The buyer must be able to identify the seller by an id, a register number or a
+  // written VAT id; outside the EU the VAT id is not written, so it counts as absent
+  // here and, when nothing else exists, serves as the plain seller id.
+  let kennung = '';
+  if (!mitUstId && !hrb) kennung = stnr || ustid;
   return block('ram:SellerTradeParty', [
-    stnr && !ustid && !hrb ? blatt('ram:ID', esc(stnr)) : null,
+    kennung ? blatt('ram:ID', esc(kennung)) : null,
     blatt('ram:Name', esc(text(s.firma))),
     hrb ? zeile('ram:SpecifiedLegalOrganization', [
       blatt('ram:ID', esc(hrbText(hrb) + (text(s.amtsgericht) ? ', Amtsgericht ' + text(s.amtsgericht) : ''))),
@@ -206,7 +217,7 @@ function zuabKnoten(z, summePos) {
     blatt('ram:Reason', esc(grund)),
     zeile('ram:CategoryTradeTax', [
       blatt('ram:TypeCode', 'VAT'),
-      blatt('ram:CategoryCode', z.cat),
+      blatt('ram:CategoryCode', katXml(z.cat, z.rate)),
       z.cat !== 'O' ? blatt('ram:RateApplicablePercent', satz(z.rate)) : null,
     ]),
   ]);
@@ -222,9 +233,10 @@ function abrechnung(inv, s, r) {
       blatt('ram:TypeCode', 'VAT'),
       b ? blatt('ram:ExemptionReason', esc(b.txt)) : null,
       betrag('ram:BasisAmount', g.basis),
-      blatt('ram:CategoryCode', g.cat),
+      blatt('ram:CategoryCode', katXml(g.cat, g.rate)),
       b?.code ? blatt('ram:ExemptionReasonCode', b.code) : null,
-      g.cat !== 'O' ? blatt('ram:RateApplicablePercent', satz(g.rate)) : null,
+      // XRechnung wants a rate in every breakdown group, category O included (0).
+      blatt('ram:RateApplicablePercent', satz(g.rate)),
     ]);
   });
   const hatZuschlag = r.zuab.some((z) => z.zuschlag);

@@ -31,7 +31,8 @@ export function pruefe(inv, s) {
 
   if (fehlt(inv.nr)) err.push('Rechnungsnummer fehlt.');
   if (fehlt(inv.datum)) err.push('Rechnungsdatum fehlt.');
-  const ohneZeitraum = ABSCHLAG_TYPEN.includes(typ) && fehlt(inv.von) && fehlt(inv.bis);
+  // An intra-community supply always needs its delivery date (BR-IC-11), a partial invoice too.
+  const ohneZeitraum = ABSCHLAG_TYPEN.includes(typ) && fall !== 'igl' && fehlt(inv.von) && fehlt(inv.bis);
   if (!ohneZeitraum) {
     if (fehlt(inv.von)) err.push('Beginn des Leistungszeitraums fehlt.');
     if (fehlt(inv.bis)) err.push('Ende des Leistungszeitraums fehlt.');

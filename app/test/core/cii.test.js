@@ -170,15 +170,44 @@ test('buyer party: customer number, second address line, country default', () =>
   assert.equal(pfad(doc, VK + '/ram:PostalTradeAddress/ram:LineTwo').length, 0);
 });
 
-test('outside the EU: legal note, no rate, no VAT ids; the tax number stays', () => {
-  const { doc } = xmlVon('drittland', rechnung({ empfaengerTyp: 'drittland', kunde: kunde({ land: 'CH', plz: '8001', ort: 'Zürich', ustid: 'CHE-123.456.789' }) }));
+test('outside the EU: legal note, no line rate, no VAT ids; the tax number stays', () => {
+  const schweiz = kunde({ land: 'CH', plz: '8001', ort: 'Zürich', ustid: 'CHE-123.456.789' });
+  const { doc } = xmlVon('drittland', rechnung({ empfaengerTyp: 'drittland', kunde: schweiz, zuab: [{ zuschlag: true, betrag: 10 }] }));
   assert.equal(werte(doc, NOTIZ + '/ram:Content')[0], ER.TEXT_O);
   assert.deepEqual(werte(doc, AB + '/ram:ApplicableTradeTax/ram:CategoryCode'), ['O']);
-  assert.equal(pfad(doc, AB + '/ram:ApplicableTradeTax/ram:RateApplicablePercent').length, 0);
+  // the breakdown keeps its rate 0: XRechnung refuses a group without one (BR-DE-14)
+  assert.deepEqual(werte(doc, AB + '/ram:ApplicableTradeTax/ram:RateApplicablePercent'), ['0']);
+  assert.equal(pfad(doc, AB + '/ram:SpecifiedTradeAllowanceCharge/ram:CategoryTradeTax/ram:RateApplicablePercent').length, 0);
   assert.equal(pfad(doc, POS + '/ram:SpecifiedLineTradeSettlement/ram:ApplicableTradeTax/ram:RateApplicablePercent').length, 0);
   assert.equal(wert(doc, AB + '/ram:ApplicableTradeTax/ram:ExemptionReasonCode'), 'VATEX-EU-O');
   assert.deepEqual(pfad(doc, VK + '/ram:SpecifiedTaxRegistration/ram:ID').map((e) => e.getAttribute('schemeID')), ['FC']);
   assert.equal(pfad(doc, KF + '/ram:SpecifiedTaxRegistration').length, 0);
+  // without a written VAT id and register number the seller still needs an id (BR-CO-26)
+  const faelle = [
+    [{ hrb: '' }, '30/123/45678'],
+    [{ hrb: '', stnr: '' }, 'DE123456789'],
+    [{}, undefined],
+  ];
+  for (const [mehr, id] of faelle) {
+    const d = xmlVon('drittland-' + JSON.stringify(mehr), rechnung({ empfaengerTyp: 'drittland', kunde: schweiz }), verkaeufer(mehr)).doc;
+    assert.equal(wert(d, VK + '/ram:ID'), id, JSON.stringify(mehr));
+    assert.deepEqual(pfad(d, VK + '/ram:SpecifiedTaxRegistration/ram:ID').filter((e) => e.getAttribute('schemeID') === 'VA'), []);
+  }
+});
+
+test('standard-rated lines at 0 % are written as zero-rated, country codes in capitals', () => {
+  const { doc } = xmlVon('null-prozent', rechnung({
+    kunde: kunde({ land: 'de' }),
+    positionen: [position(), position({ bezeichnung: 'Porto', ust: 0 }), position({ bezeichnung: 'offen', ust: null })],
+    zuab: [{ zuschlag: true, betrag: 4.9, rate: 0 }],
+  }));
+  assert.deepEqual(werte(doc, POS + '/ram:SpecifiedLineTradeSettlement/ram:ApplicableTradeTax/ram:CategoryCode'), ['S', 'Z', 'Z']);
+  assert.deepEqual(pfad(doc, AB + '/ram:ApplicableTradeTax').map((g) => [wert(g, 'ram:CategoryCode'), wert(g, 'ram:RateApplicablePercent'), wert(g, 'ram:BasisAmount'), wert(g, 'ram:ExemptionReason')]),
+    [['S', '19', '100.00', undefined], ['Z', '0', '204.90', undefined]]);
+  assert.equal(wert(doc, AB + '/ram:SpecifiedTradeAllowanceCharge/ram:CategoryTradeTax/ram:CategoryCode'), 'Z');
+  assert.equal(wert(doc, KF + '/ram:PostalTradeAddress/ram:CountryID'), 'DE');
+  // the calculation itself keeps category S, as screen and reports show it
+  assert.deepEqual(ER.berechne(rechnung({ positionen: [position({ ust: 0 })] })).cats, ['S']);
 });
 
 test('intra-community supply: category K, reason code, legal note and ship-to party', () => {

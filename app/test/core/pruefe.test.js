@@ -116,6 +116,10 @@ test('partial invoices may leave out the whole service period, not half of it', 
   for (const [typ, von, bis, err] of faelle) {
     assert.deepEqual(ER.pruefe(rechnung({ typ, von, bis }), verkaeufer()).err, err, `${typ} ${von}-${bis}`);
   }
+  // an intra-community supply states its delivery date even on a partial invoice
+  assert.deepEqual(ER.pruefe(eu({ typ: '326', von: '', bis: '', steuerfall: 'igl' }), verkaeufer()).err,
+    ['Beginn des Leistungszeitraums fehlt.', 'Ende des Leistungszeitraums fehlt.']);
+  assert.deepEqual(ER.pruefe(eu({ typ: '326', von: '', bis: '' }), verkaeufer()).err, []);
 });
 
 test('edge values of positions, VAT ids, countries and Leitweg-IDs', () => {
