@@ -271,7 +271,7 @@ export async function grossePdf() {
     rmSync(tmp, { recursive: true, force: true });
     mkdirSync(tmp, { recursive: true });
     let z = 12345;
-    const zufall = () => { z = (z * 1103515245 + 12345) & 0x7fffffff; return z >> 16; };
+    const zufall = () => { z = (Math.imul(z, 1103515245) + 12345) & 0x7fffffff; return z >> 16; };
     const doc = bildDokument(png(1400, 1300, () => [zufall() & 255, zufall() & 255, zufall() & 255]), 17, 16)
       .replace('</office:text>', '<text:p>Rechnung RE-2026-0500 Gesamtbetrag 5.000,00 €</text:p></office:text>');
     writeFileSync(join(tmp, 'gross.fodt'), doc);
