@@ -17,6 +17,7 @@ const KEINE_PDFA = 'Die PDF ist keine PDF/A. Bitte in Word beim Speichern als PD
 const OHNE_OUTPUTINTENT = 'Der PDF fehlt der Farbprofil-Eintrag (OutputIntent) – keine gültige PDF/A.';
 const BEREITS_ANHAENGE = 'Die PDF enthält bereits Anhänge. Bitte die frische PDF aus Word verwenden.';
 const ICC_REGISTRY = 'http://www.color.org';
+const KATALOG_FEHLT = 'PDF: Der Katalog (Root) fehlt oder ist ungültig.';
 
 const kopie = (d) => ({ t: 'dict', v: d.v.map((e) => [e[0], e[1]]) });
 
@@ -52,6 +53,8 @@ function generation(pdf, n) {
 export async function embedZugferd(pdfBytes, xml, opt = {}) {
   const info = await pdfInfo(pdfBytes);
   const { pdf } = info;
+  // The catalog is rewritten under its number, so it must be an indirect object.
+  if (info.rootRef?.t !== 'ref') throw new Error(KATALOG_FEHLT);
   const umwandeln = await vorbedingungen(info, opt);
   const xmp = umwandeln ? frischeXmp(info.title) : newXmp(info.xmp);
 
