@@ -1,0 +1,132 @@
+// Starts the real host for a browser test: temp data and filing folders, no browser of
+// its own, fixed language. The host serves one fixed port, so starts are serialised
+// across test processes by a lock folder, and a start waits for the port to be free.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { connect } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const WURZEL = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+export const HOST_PROGRAMM = join(WURZEL, 'build', 'tarvelo');
+export const ADRESSE = 'http://127.0.0.1:47019';
+const SPERRE = join(tmpdir(), 'tarvelo-e2e-port.sperre');
+
+const warte = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function lebt(pid) {
+  try { process.kill(pid, 0); return true; } catch { return false; }
+}
+
+async function sperren(bisMs = 240000) {
+  const ende = Date.now() + bisMs;
+  for (;;) {
+    try {
+      mkdirSync(SPERRE);
+      writeFileSync(join(SPERRE, 'pid'), String(process.pid));
+      return;
+    } catch (e) {
+      if (e.code !== 'EEXIST') throw e;
+      let pid = 0;
+      try { pid = Number(readFileSync(join(SPERRE, 'pid'), 'utf8')); } catch { /* being written */ }
+      if (pid && !lebt(pid)) rmSync(SPERRE, { recursive: true, force: true });
+      else if (Date.now() > ende) throw new Error('Die Sperre für den Host-Port wurde nicht frei: ' + SPERRE);
+      else await warte(200);
+    }
+  }
+}
+
+function entsperren() {
+  try {
+    if (Number(readFileSync(join(SPERRE, 'pid'), 'utf8')) === process.pid) rmSync(SPERRE, { recursive: true, force: true });
+  } catch { /* not ours */ }
+}
+
+/** True while something accepts connections on the host's port. */
+function portBelegt() {
+  return new Promise((ok) => {
+    const s = connect({ host: '127.0.0.1', port: 47019 });
+    s.once('connect', () => { s.destroy(); ok(true); });
+    s.once('error', () => ok(false));
+  });
+}
+
+async function ping() {
+  try {
+    const r = await fetch(ADRESSE + '/ping', { signal: AbortSignal.timeout(1000) });
+    return (await r.text()).startsWith('kvx ');
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Starts build/tarvelo. Returns {prozess, daten, ablage, token, basis, log(), stop()}.
+ * `env` adds or overrides environment variables; `localAppData` reuses a data folder.
+ */
+export async function starteHost({ env = {}, localAppData } = {}) {
+  if (!existsSync(HOST_PROGRAMM)) throw new Error('build/tarvelo fehlt: zuerst "make host" ausführen.');
+  await sperren();
+  try {
+    const ende = Date.now() + 90000;
+    while (await portBelegt()) {
+      if (Date.now() > ende) throw new Error('Port 47019 ist belegt und wird nicht frei.');
+      await warte(250);
+    }
+    const tmp = mkdtempSync(join(tmpdir(), 'tarvelo-e2e-'));
+    const lad = localAppData || join(tmp, 'lad');
+    const ablage = join(tmp, 'ablage');
+    mkdirSync(ablage, { recursive: true });
+    const daten = join(lad, 'Tarvelo');
+    // A data folder reused from an earlier run may still hold that run's session file.
+    rmSync(join(daten, 'sitzung.txt'), { force: true });
+    let ausgabe = '';
+    const prozess = spawn(HOST_PROGRAMM, [], {
+      env: { ...process.env, LOCALAPPDATA: lad, KARVO_KEIN_BROWSER: '1', KARVO_ABLAGE: ablage, KARVO_SPRACHE: 'de', ...env },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    prozess.stdout.on('data', (d) => { ausgabe += d; });
+    prozess.stderr.on('data', (d) => { ausgabe += d; });
+    const beendet = new Promise((r) => prozess.once('exit', (code, signal) => r({ code, signal })));
+    let fertig = false;
+    beendet.then(() => { fertig = true; });
+
+    let token = '';
+    const bis = Date.now() + 20000;
+    while (!token) {
+      if (fertig) throw new Error('Der Host hat sich beim Start beendet:\n' + ausgabe);
+      if (Date.now() > bis) { prozess.kill('SIGKILL'); throw new Error('Der Host meldet sich nicht:\n' + ausgabe); }
+      try {
+        const t = readFileSync(join(daten, 'sitzung.txt'), 'utf8').trim();
+        if (/^[0-9a-f]{48}$/.test(t) && await ping()) token = t;
+      } catch { /* not written yet */ }
+      if (!token) await warte(100);
+    }
+    const basis = ADRESSE + '/' + token + '/';
+    const host = {
+      prozess, daten, ablage, token, basis, tmp, beendet,
+      get laeuft() { return !fertig; },
+      ausgabe: () => ausgabe,
+      log: () => { try { return readFileSync(join(daten, 'protokoll.txt'), 'utf8'); } catch { return ''; } },
+      /** Ends the host through its end route; kills it if it does not go within 10 s. */
+      async stop({ aufraeumen = !localAppData } = {}) {
+        try {
+          if (!fertig) {
+            try { await fetch(basis + 'api/ende', { method: 'POST', body: '', signal: AbortSignal.timeout(3000) }); } catch { /* gone already */ }
+            const t = setTimeout(() => prozess.kill('SIGKILL'), 10000);
+            await beendet;
+            clearTimeout(t);
+          }
+        } finally {
+          entsperren();
+          if (aufraeumen) rmSync(tmp, { recursive: true, force: true });
+        }
+      },
+    };
+    return host;
+  } catch (e) {
+    entsperren();
+    throw e;
+  }
+}
