@@ -74,10 +74,11 @@ std::string ordnerForm(const fs::path& p) {
 }
 }  // namespace
 
-bool ausZipGestartet() {
+bool ausZipGestartet() { return ausZipGestartet(plattform::programmPfad()); }
+
+bool ausZipGestartet(const fs::path& programm) {
   if (!plattform::umgebung("KARVO_ZIPTEST").empty()) return true;
   if (!plattform::umgebung("KARVO_ABLAGE").empty()) return false;
-  const fs::path programm = plattform::programmPfad();
   if (programm.empty()) return false;
   std::error_code ec;
   fs::path echt = fs::canonical(programm, ec);

@@ -18,6 +18,8 @@ void protokoll(const std::string& text);
 void meldung(const std::string& text);
 // True when the program runs from inside an archive or a temporary folder.
 bool ausZipGestartet();
+// The same for a given executable path (empty: unknown).
+bool ausZipGestartet(const std::filesystem::path& programm);
 // "de" or "en" for the page.
 std::string systemSprache();
 // Opens an address with the default handler, without waiting.

@@ -1,0 +1,223 @@
+// The dispatcher as a plain function: the guards in their order, the
+// consent gate, the route table's methods and the protective headers.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "helfer/helfer.h"
+#include "service/anfrage.h"
+#include "service/verteiler.h"
+
+namespace tarvelo::test {
+namespace {
+
+const char* KONSENS = "{\"fehler\":\"Bitte zuerst den Nutzungsbedingungen zustimmen.\"}\n";
+
+struct Fall {
+  const char* name;
+  const char* methode;
+  std::string pfad;  // "{T}" stands for "/<token>/", "{t}" for the token alone
+  std::optional<std::string> host;
+  std::optional<std::string> origin;
+  bool zugestimmt;
+  int status;
+  std::string body;  // expected exactly; empty: not compared
+  bool schutz;       // protective headers expected
+};
+
+class Verteiler : public ::testing::Test {
+ protected:
+  TempOrdner tmp;
+  Aufbau auf{tmp.pfad()};
+  Dienst& d = *auf.dienst;
+
+  Antwort frage(const std::string& methode, const std::string& pfad,
+                std::optional<std::string> host = std::string(HOST_KOPF),
+                std::optional<std::string> origin = std::nullopt, std::string body = "") {
+    Anfrage a;
+    a.methode = methode;
+    a.pfad = pfad;
+    if (host) a.kopf["Host"] = *host;
+    if (origin) a.kopf["Origin"] = *origin;
+    a.body = std::move(body);
+    return bediene(d, a);
+  }
+  std::string basis() const { return "/" + d.token + "/"; }
+};
+
+bool hatSchutz(const Antwort& a) {
+  auto w = [&](const char* k) {
+    auto it = a.kopf.find(k);
+    return it == a.kopf.end() ? std::string() : it->second;
+  };
+  return w("X-Content-Type-Options") == "nosniff" && w("Referrer-Policy") == "no-referrer" &&
+         w("Cache-Control") == "no-store" && w("X-Frame-Options") == "DENY";
+}
+
+TEST_F(Verteiler, PruefungenInIhrerReihenfolge) {
+  const std::string H = HOST_KOPF;
+  const std::string O = URSPRUNG;
+  const std::vector<Fall> faelle = {
+      // Host first: even the ping needs the exact loopback address.
+      {"ping mit localhost", "GET", "/ping", "localhost:47019", {}, false, 403, "nicht erlaubt\n", false},
+      {"ping ohne Host", "GET", "/ping", std::nullopt, {}, false, 403, "nicht erlaubt\n", false},
+      {"Host ohne Port", "GET", "{T}", "127.0.0.1", {}, true, 403, "nicht erlaubt\n", false},
+      {"ping GET", "GET", "/ping", H, {}, false, 200, "kvx 2.0.3", true},
+      {"ping POST mit fremdem Origin", "POST", "/ping", H, "http://fremd.example", false, 200, "kvx 2.0.3", true},
+      // Token path.
+      {"Basis ohne Schrägstrich", "GET", "/{t}", H, {}, true, 404, "404 page not found\n", true},
+      {"fremdes Token", "GET", "/0123456789abcdef0123456789abcdef0123456789abcdef/", H, {}, true, 404, "404 page not found\n", true},
+      {"fremdes Token vor Origin", "GET", "/x/", H, "null", true, 404, "404 page not found\n", true},
+      {"Wurzel", "GET", "/", H, {}, true, 404, "404 page not found\n", true},
+      // Origin.
+      {"Origin null", "GET", "{T}", H, "null", true, 403, "nicht erlaubt\n", true},
+      {"Origin fremd", "GET", "{T}", H, "http://localhost:47019", true, 403, "nicht erlaubt\n", true},
+      {"Origin eigen", "GET", "{T}", H, O, true, 200, "", true},
+      {"Origin leer", "GET", "{T}", H, "", true, 200, "", true},
+      {"Origin fehlt", "GET", "{T}", H, {}, true, 200, "", true},
+      {"Origin vor Zustimmung", "GET", "{T}api/status", H, "null", false, 403, "nicht erlaubt\n", true},
+      // Consent gate: free paths pass, everything else waits for consent.
+      {"Basis frei", "GET", "{T}", H, {}, false, 200, "", true},
+      {"Seite frei", "GET", "{T}Tarvelo.html", H, {}, false, 200, "", true},
+      {"Anleitung frei", "GET", "{T}Anleitung.html", H, {}, false, 200, "", true},
+      {"Anleitung en frei", "GET", "{T}Anleitung-en.html", H, {}, false, 200, "", true},
+      {"Lizenz frei", "GET", "{T}LIZENZ.txt", H, {}, false, 200, "", true},
+      {"Lizenz en frei", "GET", "{T}LIZENZ-EN.txt", H, {}, false, 200, "", true},
+      {"Bedingungen frei", "GET", "{T}api/bedingungen", H, {}, false, 200, "", true},
+      {"da frei", "GET", "{T}api/da", H, {}, false, 204, "", true},
+      {"zu frei", "GET", "{T}api/zu", H, {}, false, 204, "", true},
+      {"min frei", "POST", "{T}api/min", H, {}, false, 204, "", true},
+      {"Status gesperrt", "GET", "{T}api/status", H, {}, false, 403, KONSENS, true},
+      {"Liesmich gesperrt", "GET", "{T}LIESMICH.txt", H, {}, false, 403, KONSENS, true},
+      {"Readme gesperrt", "GET", "{T}README.txt", H, {}, false, 403, KONSENS, true},
+      {"Widerruf gesperrt", "POST", "{T}api/widerruf", H, {}, false, 403, KONSENS, true},
+      {"unbekannt vor Zustimmung", "GET", "{T}gibtsnicht", H, {}, false, 403, KONSENS, true},
+      {"Ordner vor Zustimmung", "GET", "{T}api/ordner", H, {}, false, 403, KONSENS, true},
+      // Route table after consent.
+      {"Status", "GET", "{T}api/status", H, {}, true, 200, "", true},
+      {"Liesmich", "GET", "{T}LIESMICH.txt", H, {}, true, 200, "", true},
+      {"unbekannt", "GET", "{T}gibtsnicht", H, {}, true, 404, "404 page not found\n", true},
+      {"unbekannter Ordnerpfad", "POST", "{T}api/ordner/loeschen", H, {}, true, 404, "404 page not found\n", true},
+      {"Ordnerpfad mit Schrägstrich", "POST", "{T}api/ordner/", H, {}, true, 404, "404 page not found\n", true},
+      {"Route mit Schrägstrich", "GET", "{T}api/status/", H, {}, true, 404, "404 page not found\n", true},
+      {"ende GET", "GET", "{T}api/ende", H, {}, false, 405, "nur POST\n", true},
+      {"zustimmung GET", "GET", "{T}api/zustimmung", H, {}, false, 405, "nur POST\n", true},
+      {"ablehnen GET", "GET", "{T}api/ablehnen", H, {}, false, 405, "nur POST\n", true},
+      {"widerruf GET", "GET", "{T}api/widerruf", H, {}, true, 405, "nur POST\n", true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    d.zust.setze(f.zugestimmt, auf.uhr->wandzeit(), false);
+    std::string pfad = f.pfad;
+    if (auto p = pfad.find("{T}"); p != std::string::npos) pfad.replace(p, 3, basis());
+    if (auto p = pfad.find("{t}"); p != std::string::npos) pfad.replace(p, 3, d.token);
+    Antwort a = frage(f.methode, pfad, f.host, f.origin);
+    EXPECT_EQ(a.status, f.status);
+    if (!f.body.empty()) {
+      EXPECT_EQ(a.body, f.body);
+    }
+    EXPECT_EQ(hatSchutz(a), f.schutz);
+    if (f.status == 403 || f.status == 404 || f.status == 405) {
+      // Every refusal is typed and never sniffed.
+      EXPECT_EQ(a.kopf["X-Content-Type-Options"], "nosniff");
+      EXPECT_NE(a.kopf["Content-Type"].find("charset=utf-8"), std::string::npos);
+    }
+  }
+  // ends only after a POST: none of the refused requests above may have fired it.
+  d.zust.setze(false, {}, false);
+  EXPECT_FALSE(d.ende.gefeuert());
+}
+
+TEST_F(Verteiler, SeiteUndTexteWieGespeichert) {
+  Antwort seite = frage("GET", basis());
+  EXPECT_EQ(seite.kopf["Content-Type"], "text/html; charset=utf-8");
+  EXPECT_NE(seite.body.find("connect-src 'self'"), std::string::npos);
+  EXPECT_EQ(seite.body.find("connect-src 'none'"), std::string::npos);
+  EXPECT_NE(seite.body.find("<script>'de'</script>"), std::string::npos);
+  EXPECT_EQ(frage("GET", basis() + "Tarvelo.html").body, seite.body);
+
+  Antwort lizenz = frage("GET", basis() + "LIZENZ.txt");
+  EXPECT_EQ(lizenz.kopf["Content-Type"], "text/plain; charset=utf-8");
+  EXPECT_EQ(lizenz.body, deutscheBedingungen());  // byte for byte, BOM and CR LF kept
+  EXPECT_EQ(frage("GET", basis() + "LIZENZ-EN.txt").body, englischeBedingungen());
+}
+
+TEST_F(Verteiler, HerzschlagNurWoDieTabelleEsSagt) {
+  const Zeitpunkt start = d.letzterPuls();
+  auto bewegt = [&](const std::string& methode, const std::string& route) {
+    auf.uhr->vor(1s);
+    const Zeitpunkt vorher = d.letzterPuls();
+    frage(methode, basis() + route);
+    return d.letzterPuls() != vorher;
+  };
+  EXPECT_FALSE(bewegt("GET", ""));
+  EXPECT_FALSE(bewegt("GET", "LIZENZ.txt"));
+  EXPECT_FALSE(bewegt("POST", "api/zu"));
+  EXPECT_FALSE(bewegt("POST", "api/min"));
+  EXPECT_TRUE(bewegt("GET", "api/da"));
+  EXPECT_TRUE(bewegt("GET", "api/bedingungen"));
+  // Recorded even though the method is then refused.
+  EXPECT_TRUE(bewegt("GET", "api/zustimmung"));
+  // Before consent the gate answers before any route runs.
+  EXPECT_FALSE(bewegt("GET", "api/status"));
+  d.zust.setze(true, auf.uhr->wandzeit(), false);
+  EXPECT_TRUE(bewegt("GET", "api/status"));
+  EXPECT_NE(d.letzterPuls(), start);
+}
+
+TEST_F(Verteiler, ZuUndMinWirkenNurBeiPost) {
+  int minimiert = 0;
+  d.minimieren = [&] { ++minimiert; };
+  d.lebt();
+  auf.uhr->vor(1s);
+  EXPECT_EQ(frage("GET", basis() + "api/zu").status, 204);
+  EXPECT_EQ(frage("GET", basis() + "api/min").status, 204);
+  auf.uhr->vor(10s);
+  EXPECT_FALSE(d.fensterWegSeit(6s));
+  EXPECT_EQ(minimiert, 0);
+  EXPECT_EQ(frage("POST", basis() + "api/zu").status, 204);
+  EXPECT_EQ(frage("POST", basis() + "api/min").status, 204);
+  auf.uhr->vor(7s);
+  EXPECT_TRUE(d.fensterWegSeit(6s));
+  EXPECT_EQ(minimiert, 1);
+}
+
+TEST_F(Verteiler, StatusMeldetOfficeUndFenster) {
+  d.zust.setze(true, auf.uhr->wandzeit(), false);
+  int proben = 0;
+  d.anbindung.officeProbe = [&] {
+    ++proben;
+    return std::map<std::string, bool>{{"word", false}, {"lo", true}, {"aoo", false}};
+  };
+  d.fenster = true;
+  auto j = nlohmann::json::parse(frage("GET", basis() + "api/status").body);
+  EXPECT_EQ(j, nlohmann::json::parse(R"({"app":"kvx","version":"2.0.3","word":false,"excel":false,
+      "libreoffice":true,"openoffice":false,"fenster":true})"));
+  frage("GET", basis() + "api/status");
+  EXPECT_EQ(proben, 1);
+}
+
+TEST_F(Verteiler, OhneOfficeAlleFlaggenFalsch) {
+  d.zust.setze(true, auf.uhr->wandzeit(), false);
+  d.anbindung.officeProbe = []() -> std::map<std::string, bool> { throw std::runtime_error("weg"); };
+  auto j = nlohmann::json::parse(frage("GET", basis() + "api/status").body);
+  for (const char* k : {"word", "excel", "libreoffice", "openoffice", "fenster"}) EXPECT_FALSE(j[k]) << k;
+}
+
+TEST_F(Verteiler, EndeAntwortetZuerstUndEndetSpaeter) {
+  Antwort a = frage("POST", basis() + "api/ende");
+  EXPECT_EQ(a.status, 204);
+  EXPECT_TRUE(a.body.empty());
+  EXPECT_TRUE(d.ende.warte(5s));
+}
+
+TEST(JsonAntwort, MaskiertSpitzeKlammernUndKaufmannsUnd) {
+  Antwort a = jsonAntwort(201, {{"fehler", "<b>A & B</b>"}});
+  EXPECT_EQ(a.status, 201);
+  EXPECT_EQ(a.kopf["Content-Type"], "application/json; charset=utf-8");
+  EXPECT_EQ(a.body, "{\"fehler\":\"\\u003cb\\u003eA \\u0026 B\\u003c/b\\u003e\"}\n");
+  EXPECT_EQ(nlohmann::json::parse(a.body)["fehler"], "<b>A & B</b>");
+}
+
+}  // namespace
+}  // namespace tarvelo::test
