@@ -5,3 +5,4 @@ export * from './anzeige.js';
 export * from './docx.js';
 export * from './xlsx.js';
 export * from './odf.js';
+export * from './tabelle.js';

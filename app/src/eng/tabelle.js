@@ -1,0 +1,387 @@
+// The positions table and the totals block: the header row among all tables,
+// every row below it as a position or a sum line, the sums written as paragraphs
+// after the table, and the classification of all sum lines.
+import * as ER from '../core/index.js';
+import { kompakt } from './modell.js';
+import { zahl, betraege, letzterBetrag, maxBetrag, ZF } from './notation.js';
+
+export const FEHLER_KEINE_POSITIONEN = 'In der Positionstabelle wurden keine Positionen erkannt.';
+export const FEHLER_KEIN_GESAMT = 'Gesamtbetrag (z. B. „Gesamtbetrag“, „Rechnungsbetrag“, „Brutto“) nicht gefunden.';
+export const MAX_SUMMEN = 16;
+
+// ---------------------------------------------------------------- vocabulary
+
+export const WORT = Object.freeze({
+  netto: /netto|zwischensumme|summe\s*(?:der\s*)?positionen|sub\s*-?\s*total|net\s*total|net\s*amount|total\s*net|^\s*net\b|warenwert/i,
+  ust: /mwst|ust(?:\b|\.)|umsatzsteuer|mehrwertsteuer|vat|tax/i,
+  gesamt: /gesamt|brutto|rechnungsbetrag|endbetrag|zu\s*zahlen|zahlbetrag|total|summe|amount\s*due|amount\s*payable|balance\s*due/i,
+  vor: new RegExp([
+    'abschlag', 'anzahlung', 'vorauszahlung', 'vorschuss', 'teilzahlung', 'akonto', 'a[-\\s]?conto',
+    'bereits\\s*(?:gezahlt|bezahlt|geleistet|erhalten|vereinnahmt|beglichen|berechnet|in\\s*rechnung\\s*gestellt)',
+    'geleisteten?\\s*(?:zahlung|abschl)', 'erhaltenen?\\s*(?:zahlung|anzahlung)',
+    'payments?\\s*on\\s*account', 'advance\\s*payments?', 'down\\s*payments?', 'prepaid', 'prepayments?',
+    'already\\s*(?:paid|invoiced|received)', 'paid\\s*to\\s*date', 'less\\s*(?:payments?|deposit)',
+    'deposits?\\s*(?:paid|received)', 'interim\\s*(?:invoices?|payments?)', 'progress\\s*payments?', 'partial\\s*payments?',
+  ].join('|'), 'i'),
+  rest: /restbetrag|restzahlung|restforderung|verbleibend|noch\s*zu\s*zahlen|zahlbetrag|zu\s*zahlender?\s*betrag|offener?\s*betrag|endbetrag|balance|amount\s*(?:now\s*)?(?:due|payable)|remaining|outstanding|zu\s*zahlen/i,
+});
+
+const ZUAB_KEIN = /skonto|early\s*payment|zwischensumme|nettobetrag|netto\s*gesamt|gesamtbetrag|rechnungsbetrag|endsumme|endbetrag|zu\s*zahlen|sub\s*-?\s*total|net\s*amount|net\s*total|total\s*amount|total\s*net|total\s*due|grand\s*total|amount\s*due|balance\s*due/i;
+const ZUSCHLAG = /zuschlag|aufschlag|versand|fracht|porto|verpackung|transportkosten|anfahrt|lieferkosten|bearbeitungsgebühr|surcharge|shipping|freight|delivery\s*charge|delivery\s*costs?|delivery\s*fee|handling|packaging|postage/i;
+const ABSCHLAG = /rabatt|nachlass|abzüglich|abzgl|discount|rebate|gutschrift\s*auf/i;
+
+// A discount or surcharge on the whole invoice; a cash discount is a payment term.
+export function zuabArt(label) {
+  const t = String(label ?? '');
+  if (ZUAB_KEIN.test(t)) return null;
+  if (ZUSCHLAG.test(t)) return 'zuschlag';
+  if (ABSCHLAG.test(t)) return 'abschlag';
+  return null;
+}
+
+// "Gesamtbetrag inkl. 19 % MwSt." names the total, not the tax.
+const INKL_UST = /(?:inkl\.?|inklusive|incl\.?|including|einschl\.?|einschließlich)\s*(?:der\s*|gesetzl\.?\s*|gesetzlichen\s*)?(?:\d+(?:[.,]\d+)?\s*%\s*)?(?:mwst|ust|umsatzsteuer|mehrwertsteuer|vat|tax)/i;
+const hatUst = (t) => WORT.ust.test(t) && !(INKL_UST.test(t) && WORT.gesamt.test(t.replace(INKL_UST, '')));
+
+// A bare "Summe"/"Total" may be the net subtotal when tax lines follow it.
+const SCHWACH = /^(?:summe|total)\s*(?:eur|€)?\s*:?\s*$/i;
+
+export const hat = Object.freeze({
+  netto: (t) => WORT.netto.test(t),
+  ust: hatUst,
+  gesamt: (t) => WORT.gesamt.test(t),
+  vor: (t) => WORT.vor.test(t),
+  rest: (t) => WORT.rest.test(t),
+});
+
+// ---------------------------------------------------------------- header row
+
+const STARKE_BEZ = /bezeichnung|beschreibung|leistung|artikel|tätigkeit|description|services?|details|particulars/i;
+const ITEM = /^item\s*(?:no\.?|nr\.?|#|number)?$/i;
+const MUSTER = [
+  ['pos', (t) => /^(?:pos\.?|position|nr\.?|lfd\.?\s*nr\.?|#)$/i.test(t)],
+  ['netto', (t) => /gesamt|betrag|summe|netto|total|amount/i.test(t) || /^gp$/i.test(t)],
+  ['preis', (t) => /preis|satz|price|rate|honorar/i.test(t) || /^ep$/i.test(t)],
+  ['ust', (t) => /mwst|ust|steuer|vat|tax/i.test(t)],
+  ['menge', (t) => /menge|anzahl|anz|qty|quantity|stunden|stück/i.test(t) || /std\.?$/i.test(t) || /^(?:h|hour|hours|hrs\.?|days)$/i.test(t)],
+  ['einheit', (t) => /^(?:einheit|me|unit|units|uom|eh)$/i.test(t)],
+  ['bez', (t) => /bezeichnung|beschreibung|leistung|artikel|text|tätigkeit|description|item|position|service|services|details|particulars/i.test(t)],
+  ['rabatt', (t) => /rabatt|nachlass|discount/i.test(t)],
+];
+
+const zellText = (cell, sep = ' ') => cell.paras.map((p) => p.text).join(sep).trim();
+
+/** Column map of one candidate row: field → column index. */
+export function kopfZuordnung(row, profil) {
+  const map = {};
+  const texte = row.cells.map((c) => zellText(c));
+  const spalten = profil && profil.spalten ? profil.spalten : null;
+  // an article-number column beside a real description column is not the description
+  const artikelNr = (t) => /^art(?:ikel)?[\s.-]*(?:nr|nummer|no)?\.?$/i.test(t) && texte.some((u) => /bezeichnung|beschreibung|leistung|description/i.test(u));
+  texte.forEach((t, ci) => {
+    if (!t) return;
+    if (spalten && Object.prototype.hasOwnProperty.call(spalten, kompakt(t))) {
+      const feld = spalten[kompakt(t)];
+      if (feld !== '-' && MUSTER.some(([f]) => f === feld) && !(feld in map)) map[feld] = ci;
+      return;
+    }
+    if (ITEM.test(t) && !('pos' in map) && texte.some((u, j) => j !== ci && STARKE_BEZ.test(u))) { map.pos = ci; return; }
+    if (artikelNr(t)) return;
+    for (const [feld, passt] of MUSTER) {
+      if (!(feld in map) && passt(t)) { map[feld] = ci; return; }
+    }
+    // "Preis" beside "Einzelpreis" is the line amount
+    if ('preis' in map && !('netto' in map) && /^preis\s*(?:€|eur|\(€\)|\(eur\))?$/i.test(t)) map.netto = ci;
+  });
+  return map;
+}
+
+export function findeKopf(tables, profil) {
+  let best = null;
+  for (const tab of tables) {
+    const n = tab.cont === 'xls' ? tab.rows.length : Math.min(3, tab.rows.length);
+    for (let ri = 0; ri < n; ri++) {
+      const map = kopfZuordnung(tab.rows[ri], profil);
+      const anzahl = Object.keys(map).length;
+      if (!('bez' in map) || !('netto' in map) || anzahl < 3) continue;
+      if (!best || anzahl > best.anzahl) best = { ti: tab.ti, kopf: ri, map, anzahl };
+    }
+  }
+  return best ? { ti: best.ti, kopf: best.kopf, map: best.map } : null;
+}
+
+// ---------------------------------------------------------------- rows
+
+const rund4 = (x) => Math.sign(x) * Math.round(Math.abs(x) * 10000) / 10000;
+
+// Where each field's text stands in a row: its own column, in sheets the span up to the next caption.
+function spannen(tab, kopf, map) {
+  const kopfZeile = tab.rows[kopf];
+  const aus = {};
+  for (const [feld, c] of Object.entries(map)) {
+    let bis = c;
+    if (tab.cont === 'xls') {
+      bis = kopfZeile.cells.length - 1;
+      for (let k = c + 1; k < kopfZeile.cells.length; k++) if (zellText(kopfZeile.cells[k])) { bis = k - 1; break; }
+    }
+    aus[feld] = [c, bis];
+  }
+  return aus;
+}
+
+function feldText(row, span) {
+  if (!span) return { text: '', c: -1, cell: null };
+  for (let c = span[0]; c <= span[1] && c < row.cells.length; c++) {
+    const t = zellText(row.cells[c], '\n');
+    if (t) return { text: t, c, cell: row.cells[c] };
+  }
+  return { text: '', c: span[0], cell: row.cells[span[0]] ?? null };
+}
+
+const istLabel = (t, nachGesamt) => hat.netto(t) || WORT.ust.test(t) || hat.gesamt(t) || zuabArt(t) !== null || hat.vor(t) || (nachGesamt && hat.rest(t));
+
+function art0Von(label, nachGesamt) {
+  if (nachGesamt && hat.vor(label)) return 'vor';
+  if (hatUst(label)) return 'ust';
+  if (hat.netto(label)) return 'netto';
+  if (hat.gesamt(label)) return 'brutto';
+  return null;
+}
+
+// German "2.500" in a quantity or price cell: thousands when only that reading gives the amount.
+function tausender(txt, zahlWert, anderer, netto) {
+  if (!/^-?\d{1,3}(?:\.\d{3})+$/.test(txt) || !Number.isFinite(anderer) || !Number.isFinite(netto)) return zahlWert;
+  const gross = Number(txt.replace(/\./g, ''));
+  try {
+    if (ER.mulRound2(gross, anderer) === ER.round2(netto) && ER.mulRound2(zahlWert, anderer) !== ER.round2(netto)) return gross;
+  } catch { /* not finite: keep the plain reading */ }
+  return zahlWert;
+}
+
+function position(row, ri, tab, map, sp, kopfZeile, deutsch) {
+  const f = (feld) => feldText(row, sp[feld]);
+  const nettoF = f('netto');
+  const netto = zahl(nettoF.text);
+  const bez = f('bez').text;
+  let mengeTxt = 'menge' in map ? f('menge').text : '';
+  let einheit = 'einheit' in map ? f('einheit').text : '';
+  const preisTxt = 'preis' in map ? f('preis').text : '';
+  let mengeZahl = mengeTxt;
+  if (mengeTxt && !einheit && Number.isNaN(zahl(mengeTxt))) {
+    const m = /^(-?\d[\d.,\s]*?)\s*([^\d\s.,-][\s\S]*)$/.exec(mengeTxt);
+    if (m && !Number.isNaN(zahl(m[1]))) { mengeZahl = m[1]; einheit = m[2].trim(); }
+  }
+  if (!einheit && 'menge' in map) {
+    const kopf = zellText(kopfZeile.cells[map.menge]).toLowerCase();
+    if (/stunden|std/.test(kopf) || kopf === 'h') einheit = 'Std.';
+    else if (/tage|personentage/.test(kopf) || kopf === 'pt') einheit = 'Tag';
+  }
+  let menge = 'menge' in map ? zahl(mengeZahl) : 1;
+  let preis = 'preis' in map ? zahl(preisTxt) : NaN;
+  if (deutsch) {
+    menge = tausender(String(mengeZahl).trim(), menge, preis, netto);
+    preis = tausender(preisTxt, preis, menge, netto);
+  }
+  if (Number.isNaN(menge) && Number.isFinite(preis) && preis !== 0) menge = rund4(netto / preis);
+  if (Number.isNaN(preis)) preis = Number.isFinite(menge) && menge !== 0 ? rund4(netto / menge) : netto;
+  let rate = null;
+  if ('ust' in map) {
+    // a column of tax amounts ("MwSt." over 47,50) gives no rate
+    const t = f('ust').text;
+    const kopfRate = /satz|%|rate/i.test(zellText(kopfZeile.cells[map.ust]));
+    const m = /\d+(?:[.,]\d+)?/.exec(t);
+    if (m && (kopfRate || t.includes('%') || !betraege(t).length)) rate = Number(m[0].replace(',', '.'));
+  }
+  return {
+    ri, menge, einheit, bez, preis, netto, rate,
+    mengeTxt, preisTxt, nettoTxt: nettoF.text,
+    rabattTxt: 'rabatt' in map ? f('rabatt').text : '',
+    rabattKopf: 'rabatt' in map ? zellText(kopfZeile.cells[map.rabatt]) : '',
+    zelle: tab.cont === 'xls' ? { r: ri, c: nettoF.c } : null,
+  };
+}
+
+// Labels and values of one sum row, paired.
+function summenZeile(row, ri, tab, nachGesamt) {
+  const labels = [];
+  const werte = [];
+  const folge = [];
+  for (const cell of row.cells) {
+    for (const p of cell.paras) {
+      const t = p.text.trim();
+      if (!t) continue;
+      if (istLabel(t, nachGesamt)) {
+        const vor = nachGesamt && hat.vor(t);
+        const b = vor ? maxBetrag(t) : letzterBetrag(t);
+        const eigen = b && t.slice(0, b.idx).trim() ? b : null;
+        const l = { p, text: t, b: eigen, vor, nr: folge.length };
+        labels.push(l); folge.push(l);
+      } else {
+        const b = letzterBetrag(t);
+        if (b) { const w = { p, b, wert: true, nr: folge.length, frei: true }; werte.push(w); folge.push(w); }
+      }
+    }
+  }
+  const linien = [];
+  const nimmWert = (l) => werte.find((w) => w.frei && w.nr > l.nr) ?? null;
+  const genug = werte.length >= labels.length;
+  for (const l of labels) {
+    let label = l.text, vp = l.p, b = null;
+    if (genug || !l.b) {
+      const w = nimmWert(l);
+      if (w) { w.frei = false; vp = w.p; b = w.b; if (l.b) label = l.text; }
+      else if (l.b) { b = l.b; label = l.text.slice(0, l.b.idx).trim(); }
+    } else {
+      b = l.b; label = l.text.slice(0, l.b.idx).trim();
+    }
+    if (!b) continue;
+    linien.push({ lp: l.p, vp, label, b, ri, ti: tab.ti, art0: l.vor ? 'vor' : art0Von(label, false) });
+  }
+  return linien;
+}
+
+// ---------------------------------------------------------------- classification
+
+function klassifiziere(summen, pos) {
+  let bruttoGesehen = false, vorGesehen = false;
+  for (const s of summen) {
+    let art = zuabArt(s.label);
+    if (!art) {
+      if (hatUst(s.label) && s.label.includes('%')) art = 'ust';
+      else if (hat.netto(s.label)) art = 'netto';
+      else if (hatUst(s.label)) art = 'ust';
+      else if (hat.gesamt(s.label)) art = 'brutto';
+    }
+    if (bruttoGesehen && hat.vor(s.label)) art = 'vor';
+    else if (vorGesehen && hat.rest(s.label)) art = 'rest';
+    s.art = art;
+    if (art === 'brutto') bruttoGesehen = true;
+    if (art === 'vor') vorGesehen = true;
+  }
+  // a bare "Summe" followed by tax and a further total is the net subtotal
+  summen.forEach((s, k) => {
+    if (s.art !== 'brutto' || !SCHWACH.test(s.label)) return;
+    const danach = summen.slice(k + 1);
+    const u = danach.findIndex((x) => x.art === 'ust');
+    if (u >= 0 && danach.slice(u + 1).some((x) => x.art === 'brutto') && !summen.slice(0, k).some((x) => x.art === 'netto')) s.art = 'netto';
+  });
+  const kept = summen.filter((s) => s.art);
+  const ersteRate = pos.find((p) => p.rate !== null && Number.isFinite(p.rate));
+  for (const s of kept) {
+    if (s.art !== 'ust') continue;
+    const m = /(\d+(?:[.,]\d+)?)\s*%/.exec(s.label);
+    s.rate = m ? Number(m[1].replace(',', '.')) : ersteRate ? ersteRate.rate : NaN;
+  }
+  for (const s of kept) if (s.art === 'abschlag' || s.art === 'zuschlag') {
+    const m = /(\d+(?:[.,]\d+)?)\s*%/.exec(s.label);
+    s.pct = m ? Number(m[1].replace(',', '.')) : NaN;
+  }
+  const zuab = kept.filter((s) => s.art === 'abschlag' || s.art === 'zuschlag');
+  const erstesZuab = zuab.length ? kept.indexOf(zuab[0]) : -1;
+  const nettos = kept.map((s, k) => [s, k]).filter(([s]) => s.art === 'netto');
+  const netto = (erstesZuab < 0 ? nettos[0] : nettos.find(([, k]) => k < erstesZuab))?.[0] ?? null;
+  const nettoNach = erstesZuab < 0 ? null : nettos.find(([, k]) => k > erstesZuab)?.[0] ?? null;
+  const bruttos = kept.filter((s) => s.art === 'brutto');
+  return {
+    summen: kept, zuab, netto, nettoNach,
+    ust: kept.filter((s) => s.art === 'ust'),
+    brutto: bruttos.length ? bruttos[bruttos.length - 1] : null,
+    vor: kept.filter((s) => s.art === 'vor'),
+    rest: kept.find((s) => s.art === 'rest') ?? null,
+  };
+}
+
+// ---------------------------------------------------------------- the whole step
+
+/**
+ * Model → {tabelle: {ti, kopf, map}, tStart, tEnd, f: {pos, summen, zuab, netto, nettoNach, ust, brutto, vor, rest}, err},
+ * or null when the document has no positions table.
+ */
+export function leseTabelle(modell, profil = null) {
+  const { items, tables } = modell;
+  const kopf = findeKopf(tables, profil);
+  if (!kopf) return null;
+  const err = [];
+  const tab = tables[kopf.ti];
+  const kopfZeile = tab.rows[kopf.kopf];
+  const sp = spannen(tab, kopf.kopf, kopf.map);
+  const nFelder = Object.keys(kopf.map).length;
+  const deutsch = ZF === 'de';
+  const pos = [];
+  const summen = [];
+  let letzte = kopf.kopf;
+  // after a bare "Summe" tax and total rows may still follow
+  let nachGesamt = false, nachSchwach = false;
+  for (let ri = kopf.kopf + 1; ri < tab.rows.length; ri++) {
+    const row = tab.rows[ri];
+    const texte = row.cells.map((c) => zellText(c));
+    if (texte.every((t) => !t)) continue;
+    const danach = nachGesamt || nachSchwach;
+    const hatSummenLabel = texte.some((t) => hat.netto(t) || WORT.ust.test(t) || hat.gesamt(t) || hat.vor(t) || (danach && hat.rest(t)));
+    const mengeTxt = 'menge' in kopf.map ? feldText(row, sp.menge).text : '';
+    const preisTxt = 'preis' in kopf.map ? feldText(row, sp.preis).text : '';
+    const istPos = row.cells.length >= nFelder
+      && !Number.isNaN(zahl(feldText(row, sp.netto).text))
+      && feldText(row, sp.bez).text !== ''
+      && !(hatSummenLabel && !mengeTxt && !preisTxt);
+    if (istPos) {
+      pos.push(position(row, ri, tab, kopf.map, sp, kopfZeile, deutsch));
+      letzte = ri;
+      continue;
+    }
+    if (danach && !texte.some((t) => hat.vor(t) || hat.rest(t) || (!nachGesamt && (WORT.ust.test(t) || hat.gesamt(t))))) continue;
+    if (!hatSummenLabel && !texte.some((t) => betraege(t).length)) continue;
+    const linien = summenZeile(row, ri, tab, danach);
+    if (linien.length) {
+      letzte = ri;
+      for (const l of linien) {
+        summen.push(l);
+        if (l.art0 === 'brutto') { if (SCHWACH.test(l.label)) nachSchwach = true; else nachGesamt = true; }
+      }
+    }
+  }
+  if (!pos.length) err.push(FEHLER_KEINE_POSITIONEN);
+  const kopfItems = kopfZeile.cells.flatMap((c) => c.paras.map((p) => p.i));
+  const tStart = kopfItems.length ? Math.min(...kopfItems) : 0;
+  let tEnd = tStart;
+  for (let ri = kopf.kopf; ri <= letzte; ri++) for (const c of tab.rows[ri].cells) for (const p of c.paras) if (p.i > tEnd) tEnd = p.i;
+
+  summenNachTabelle(items, tables, tEnd, summen);
+  const k = klassifiziere(summen, pos);
+  if (!k.brutto) err.push(FEHLER_KEIN_GESAMT);
+  return { tabelle: { ti: kopf.ti, kopf: kopf.kopf, map: kopf.map }, tStart, tEnd, f: { pos, ...k }, err };
+}
+
+// Totals written as paragraphs (or in a small table of their own) after the positions table.
+function summenNachTabelle(items, tables, tEnd, summen) {
+  let nachGesamt = summen.some((s) => hat.gesamt(s.label) && !hat.netto(s.label) && !SCHWACH.test(s.label));
+  let nachSchwach = summen.some((s) => SCHWACH.test(s.label));
+  for (let i = tEnd + 1; i < items.length && summen.length <= MAX_SUMMEN; i++) {
+    const it = items[i];
+    if (it.cont !== 'body' && it.cont !== 'tb') continue;
+    const t = it.text.trim();
+    if (!t) continue;
+    const danach = nachGesamt || nachSchwach;
+    if (nachGesamt && !hat.vor(t) && !hat.rest(t)) break;
+    if (nachSchwach && !nachGesamt && !hat.vor(t) && !hat.rest(t) && !WORT.ust.test(t) && !hat.gesamt(t)) break;
+    if (!istLabel(t, danach)) continue;
+    const vor = danach && hat.vor(t);
+    const b = vor ? maxBetrag(t) : letzterBetrag(t);
+    let linie = null;
+    if (b && t.slice(0, b.idx).trim()) {
+      linie = { lp: it, vp: it, label: t.slice(0, b.idx).trim(), b };
+    } else if (!b && it.ti !== undefined) {
+      const zeile = tables[it.ti].rows[it.ri];
+      for (let c = it.ci + 1; c < zeile.cells.length && !linie; c++) {
+        for (const p of zeile.cells[c].paras) {
+          const w = letzterBetrag(p.text);
+          if (w) { linie = { lp: it, vp: p, label: t, b: w }; break; }
+        }
+      }
+    }
+    if (!linie) continue;
+    summen.push(linie);
+    const l = linie.label;
+    if (hat.gesamt(l) && !hat.netto(l) && !WORT.ust.test(l)) { if (SCHWACH.test(l)) nachSchwach = true; else nachGesamt = true; }
+  }
+}
