@@ -182,7 +182,7 @@ function verkaeufer(s, r) {
       tel ? zeile('ram:TelephoneUniversalCommunication', [blatt('ram:CompleteNumber', esc(tel))]) : null,
       email ? zeile('ram:EmailURIUniversalCommunication', [blatt('ram:URIID', esc(email))]) : null,
     ]) : null,
-    anschrift(s),
+    anschrift({ ...s, zusatz: '' }), // the second address line is the buyer's only
     email ? zeile('ram:URIUniversalCommunication', [blatt('ram:URIID', esc(email), 'schemeID="EM"')]) : null,
     stnr ? zeile('ram:SpecifiedTaxRegistration', [blatt('ram:ID', esc(stnr), 'schemeID="FC"')]) : null,
     mitUstId ? zeile('ram:SpecifiedTaxRegistration', [blatt('ram:ID', esc(ustid), 'schemeID="VA"')]) : null,

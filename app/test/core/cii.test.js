@@ -159,7 +159,7 @@ test('buyer reference and electronic address', () => {
 });
 
 test('buyer party: customer number, second address line, country default', () => {
-  const { doc } = xmlVon('kaeufer', rechnung({ kdnr: 'K-77', bestellnr: 'B-1', vertragsnr: 'V-2', kunde: kunde({ zusatz: 'Einkauf', land: '', ustid: 'DE 987 654 321' }) }));
+  const { doc } = xmlVon('kaeufer', rechnung({ kdnr: 'K-77', bestellnr: 'B-1', vertragsnr: 'V-2', kunde: kunde({ zusatz: 'Einkauf', land: '', ustid: 'DE 987 654 321' }) }), verkaeufer({ zusatz: 'Hinterhaus' }));
   assert.equal(wert(doc, KF + '/ram:ID'), 'K-77');
   assert.deepEqual(pfad(doc, KF + '/ram:PostalTradeAddress')[0].childNodes.length, 5);
   assert.equal(wert(doc, KF + '/ram:PostalTradeAddress/ram:LineTwo'), 'Einkauf');
