@@ -167,3 +167,15 @@ struct DialogErgebnis {
 DialogErgebnis ordnerDialog(const std::string& titel);
 
 }  // namespace tarvelo::plattform
+
+namespace tarvelo {
+class ComFabrik;
+}
+
+namespace tarvelo::plattform {
+
+// The automation binding of this system: COM on Windows; on POSIX a binding
+// under which no Office program exists.
+ComFabrik& comFabrik();
+
+}  // namespace tarvelo::plattform

@@ -2,6 +2,9 @@
 // Every path not listed here (also any other "api/ordner/...") is a 404.
 #include "service/routen.h"
 
+#include "filing/ablage_api.h"
+#include "office/umwandlung.h"
+#include "service/mail.h"
 #include "service/seite.h"
 #include "service/status.h"
 #include "service/zustimmung.h"
@@ -30,20 +33,20 @@ const std::vector<Route>& routen() {
       {"api/ablehnen",             M::post,     true,  true,  ablehnenRoute},
       {"api/widerruf",             M::post,     true,  false, widerrufRoute},
       // Mail drafts, accessories, conversion, filing and folder choice:
-      // {"api/fehlerbericht",        M::post,     true,  false, ...},
-      // {"api/feedback",             M::post,     true,  false, ...},
+      {"api/fehlerbericht",         M::post,     true,  false, fehlerberichtRoute},
+      {"api/feedback",              M::post,     true,  false, feedbackRoute},
       // {"api/zubehoer",             M::post,     true,  false, ...},
-      // {"api/pdf",                  M::post,     true,  false, ...},
-      // {"api/lesekopie",            M::post,     true,  false, ...},
-      // {"api/ordner",               M::beliebig, true,  false, ...},
-      // {"api/ausgang",              M::post,     true,  false, ...},
-      // {"api/eingang",              M::beliebig, true,  false, ...},
-      // {"api/eingang/datei",        M::beliebig, true,  false, ...},
-      // {"api/oeffnen",              M::post,     true,  false, ...},
-      // {"api/erledigt",             M::post,     true,  false, ...},
-      // {"api/ordner/setzen",        M::post,     true,  false, ...},
-      // {"api/ordner/waehlen",       M::post,     true,  false, ...},
-      // {"api/ordner/zuruecksetzen", M::post,     true,  false, ...},
+      {"api/pdf",                   M::post,     true,  false, pdfRoute},
+      {"api/lesekopie",             M::post,     true,  false, lesekopieRoute},
+      {"api/ordner",                M::beliebig, true,  false, ablageRoute},
+      {"api/ausgang",               M::post,     true,  false, ablageRoute},
+      {"api/eingang",               M::beliebig, true,  false, ablageRoute},
+      {"api/eingang/datei",         M::beliebig, true,  false, ablageRoute},
+      {"api/oeffnen",               M::post,     true,  false, ablageRoute},
+      {"api/erledigt",              M::post,     true,  false, ablageRoute},
+      {"api/ordner/setzen",         M::post,     true,  false, ablageRoute},
+      {"api/ordner/waehlen",        M::post,     true,  false, ablageRoute},
+      {"api/ordner/zuruecksetzen",  M::post,     true,  false, ablageRoute},
   };
   return TABELLE;
 }
@@ -56,7 +59,9 @@ const Route* findeRoute(std::string_view pfad) {
 
 const std::vector<AnbindeFunktion>& anbindungen() {
   static const std::vector<AnbindeFunktion> LISTE = {
-      // The office worker and the filing record attach here, e.g. officeAnbinden,
+      // The office worker and the filing record attach here.
+      officeAnbinden,
+      ablageAnbinden,
   };
   return LISTE;
 }

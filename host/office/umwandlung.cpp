@@ -1,0 +1,131 @@
+#include "office/umwandlung.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/plattform.h"
+#include "start/dienst.h"
+
+namespace tarvelo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t MAX_DOKUMENT = 52428800;  // 50 MB
+
+std::string klein(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Removes the request's temporary folder on every way out.
+struct TempOrdner {
+  fs::path pfad;
+  ~TempOrdner() {
+    if (!pfad.empty()) {
+      std::error_code ec;
+      fs::remove_all(pfad, ec);
+    }
+  }
+};
+
+}  // namespace
+
+Antwort pdf(OfficeArbeiter* office, const MotorStatus& status, const Anfrage& a, bool lesen) {
+  if (a.methode != "POST") return fehlerText(405, "nur POST");
+  std::string typ = klein(a.parameterWert("typ"));
+  if (typ == "docm") typ = "docx";
+  if (!formatOk(typ))
+    return jsonFehler(400, "Dieses Dateiformat wird nicht unterstützt. Möglich sind .docx, .doc, .odt, .rtf, "
+                           ".xlsx, .xls und .ods.");
+  if (a.body.empty() || a.body.size() > MAX_DOKUMENT)
+    return jsonFehler(400, "Die Datei ist leer oder größer als 50 MB.");
+
+  const std::string klasse = ersteller(typ, a.body);
+  MotorWahl wahl = waehleMotor(typ, lesen ? "ms" : klasse, status);
+  if (lesen) wahl.abweichend = false;
+  if (wahl.motor.empty() || !office)
+    return jsonFehler(422, "Auf diesem Rechner ist kein passendes Office installiert (Microsoft Office, "
+                           "LibreOffice oder OpenOffice). Bitte die PDF/A selbst speichern und mit gleichem "
+                           "Namen dazulegen.");
+
+  std::string format = "pdf";
+  if (lesen) {
+    if (wahl.motor == "aoo") format = istTabelle(typ) ? "ods" : "odt";
+    else format = istTabelle(typ) ? "xlsx" : "docx";
+  }
+
+  TempOrdner tmp;
+  if (auto f = plattform::neuerTempOrdner("kvx-", tmp.pfad); !f.empty())
+    return jsonFehler(500, "Temporärer Ordner: " + f);
+  const fs::path ein = tmp.pfad / ("Rechnung." + typ);
+  const fs::path aus = tmp.pfad / ("Ergebnis." + format);
+  if (auto r = plattform::schreibeNeu(ein, a.body, static_cast<fs::perms>(0600));
+      r.schritt != plattform::NeuSchritt::ok)
+    return jsonFehler(500, r.fehler);
+
+  if (auto f = office->umwandeln(wahl.motor, ein.string(), aus.string(), a.parameterWert("blatt"), format);
+      !f.empty())
+    return jsonFehler(422, f);
+
+  const std::string name = motorName(wahl.motor);
+  std::ifstream datei(aus, std::ios::binary);
+  std::ostringstream puffer;
+  if (datei) puffer << datei.rdbuf();
+  std::string bytes = puffer.str();
+  if (!datei || bytes.size() < 100) return jsonFehler(500, name + " hat keine Datei erzeugt.");
+
+  Antwort r;
+  r.kopf["Content-Type"] = "application/octet-stream";
+  std::string anzeige = name;
+  for (auto& c : anzeige)
+    if (c == ' ') c = '_';
+  r.kopf["X-Motor"] = wahl.motor;
+  r.kopf["X-Motor-Name"] = anzeige;
+  r.kopf["X-Ersteller"] = klasse;
+  r.kopf["X-Format"] = format;
+  if (!lesen && wahl.abweichend) r.kopf["X-Layout"] = "abweichend";
+  r.body = std::move(bytes);
+  return r;
+}
+
+Antwort pdfRoute(Dienst& d, const Anfrage& a) {
+  if (a.methode != "POST") return fehlerText(405, "nur POST");
+  // The type is checked before the engine status is needed.
+  std::string typ = klein(a.parameterWert("typ"));
+  if (typ == "docm") typ = "docx";
+  if (!formatOk(typ)) return pdf(nullptr, {}, a, false);
+  return pdf(d.office.get(), d.officeStatus(), a, false);
+}
+
+Antwort lesekopieRoute(Dienst& d, const Anfrage& a) {
+  if (a.methode != "POST") return fehlerText(405, "nur POST");
+  std::string typ = klein(a.parameterWert("typ"));
+  if (typ == "docm") typ = "docx";
+  if (!formatOk(typ)) return pdf(nullptr, {}, a, true);
+  return pdf(d.office.get(), d.officeStatus(), a, true);
+}
+
+void officeAnbindenMit(Dienst& d, std::shared_ptr<ComFabrik> com, std::shared_ptr<Soffice> soffice) {
+  d.office = std::make_shared<OfficeArbeiter>(std::move(com), std::move(soffice));
+  std::weak_ptr<OfficeArbeiter> w = d.office;
+  d.anbindung.officeProbe = [w] {
+    auto o = w.lock();
+    return o ? o->verfuegbar() : MotorStatus{};
+  };
+  d.anbindung.officeBeschaeftigt = [w] {
+    auto o = w.lock();
+    return o && o->beschaeftigt();
+  };
+  d.anbindung.sofficeAbbrechen = [w] {
+    if (auto o = w.lock()) o->soffice().abbrechen();
+  };
+}
+
+void officeAnbinden(Dienst& d) {
+  std::shared_ptr<ComFabrik> com(&plattform::comFabrik(), [](ComFabrik*) {});
+  officeAnbindenMit(d, com, std::make_shared<Soffice>(d.datenOrdner));
+}
+
+}  // namespace tarvelo

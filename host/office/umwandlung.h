@@ -1,0 +1,24 @@
+#pragma once
+// "api/pdf" and "api/lesekopie": an office document to PDF, or to a modern
+// reading copy, with the best installed engine.
+#include <filesystem>
+#include <memory>
+
+#include "office/arbeiter.h"
+#include "service/anfrage.h"
+
+namespace tarvelo {
+
+Antwort pdfRoute(Dienst& d, const Anfrage& a);        // mode "pdf"
+Antwort lesekopieRoute(Dienst& d, const Anfrage& a);  // mode "lesen"
+
+// The conversion itself, given the engine status and the worker.
+Antwort pdf(OfficeArbeiter* office, const MotorStatus& status, const Anfrage& a, bool lesen);
+
+// Starts the Office worker for the service object (Linux: no COM; soffice
+// found on this machine), and attaches probe, busy flag and cancellation.
+void officeAnbinden(Dienst& d);
+// The same with a given COM binding and soffice runner (tests, Windows).
+void officeAnbindenMit(Dienst& d, std::shared_ptr<ComFabrik> com, std::shared_ptr<Soffice> soffice);
+
+}  // namespace tarvelo
