@@ -11,11 +11,11 @@ const FELDER = {
   iban: /IBAN\s*:?\s*([A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){2,7}(?:\s?[A-Z0-9]{1,4})?)/,
   bic: /(?<![\p{L}\p{N}])(?:BIC|SWIFT)(?:\s*\/\s*SWIFT)?\s*:?\s*([A-Z]{6}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)(?![\p{L}\p{N}])/u,
   ustid: /(?<![\p{L}\p{N}])(?:(?:USt|Ust|UST)\.?\s*-?\s*Id(?:ent)?\.?\s*-?\s*(?:Nummer|Nr\.?)?|VAT\s*(?:ID|Reg\.\s*No\.|Reg\s*number|Registration\s*No\.|Registration\s*number|No\.|number))\s*:?\s*((?:DE|ATU|AT|[A-Z]{2}) ?[A-Z0-9]{8,12})(?![\p{L}\p{N}])/u,
-  // Every state's layout: 2/3/5, 3/3/5, 3/4/4 (NRW), 5/5 (BW), 2/3/4/1 (RP), blanks
+  // Every state's layout: 2/3/5, 3/3/5, 3/4/4 (NRW), 4/3/5, 5/5 (BW), 2/3/4/1 (RP), blanks
   // instead of slashes, and the 13-digit federal form.
   stnr: new RegExp('(?<![\\p{L}\\p{N}])(?:Steuer\\s*-?\\s*(?:nr|nummer)|St\\.?\\s*-?\\s*Nr|Tax\\s*(?:No|number))\\.?\\s*:?\\s*('
     + '\\d{2}\\s*\\/\\s*\\d{3}\\s*\\/\\s*\\d{4}\\s*\\/\\s*\\d(?!\\d)'
-    + '|\\d{2,3}\\s*\\/\\s*\\d{3,4}\\s*\\/\\s*\\d{4,5}(?!\\d)'
+    + '|\\d{2,4}\\s*\\/\\s*\\d{3,4}\\s*\\/\\s*\\d{4,5}(?!\\d)'
     + '|\\d{5}\\s*\\/\\s*\\d{5}(?!\\d)'
     + '|\\d{2,3} \\d{3,4} \\d{4,5}(?!\\d)'
     + '|\\d{10,13}(?!\\d))', 'iu'),
@@ -38,6 +38,7 @@ const KEIN_NAME_RE = /@|www\.|https?:|(?<![\p{L}])(?:IBAN|BIC|Tel(?:efon|efax)?|
 // Lines above the street that belong to the company but do not name it.
 const NEBENZEILE_RE = /^(?:Inh(?:\.|aber(?:in)?)|Geschäftsführ|Owner|Proprietor|Ihr[e]?\s|Your\s|Wir\s|We\s)|!$/iu;
 
+const PERSON_RE = /^(?:(?:Dr|Prof)\.\s+)?\p{Lu}\p{Ll}+(?:-\p{Lu}\p{Ll}+)?\s+\p{Lu}\p{Ll}+(?:-\p{Lu}\p{Ll}+)?$/u;
 const istName = (z) => z.length <= 80 && !KEIN_NAME_RE.test(z);
 const segmente = (z) => z.split(TRENN_RE).map((s) => s.trim()).filter(Boolean);
 const eng = (s) => s.replace(/\s+/g, ' ').trim();
@@ -85,8 +86,10 @@ function adresseSuchen(zeilen) {
       const oben = davor(zeilen, k, 3).filter((x) => x !== strasseZeile);
       const kand = oben.filter((x) => istName(x.text) && !/\d{5}/.test(x.text)
         && (RECHTSFORM_RE.test(x.text) || !/\d/.test(x.text)));
-      const gewaehlt = kand.find((x) => RECHTSFORM_RE.test(x.text))
-        ?? kand.find((x) => !NEBENZEILE_RE.test(x.text.trim()));
+      const neben = kand.filter((x) => !NEBENZEILE_RE.test(x.text.trim()));
+      // "Weber IT-Beratung / Jana Weber / street": the owner's name under the business name.
+      const person = neben.length > 1 && PERSON_RE.test(neben[0].text.trim()) && !PERSON_RE.test(neben[1].text.trim());
+      const gewaehlt = kand.find((x) => RECHTSFORM_RE.test(x.text)) ?? (person ? neben[1] : neben[0]);
       if (gewaehlt) firma = segmente(gewaehlt.text)[0] ?? null;
     }
     if (!firma && bisFirma > 0 && istName(seg[0]) && !/\d/.test(seg[0])) firma = seg[0];

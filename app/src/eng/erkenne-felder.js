@@ -13,6 +13,8 @@ export const NR_RE = new RegExp(
   `|(?:(?<![${BUCHST}0-9])Inv\\.?\\s*(?:No\\.?(?![a-zäöü])|#))`, 'i');
 // Bare "Rechnung: 123" / "Invoice: 123" when nothing else names the number.
 export const NR_KURZ_RE = new RegExp(`(?<![${BUCHST}])(?:Rechnung|Invoice|Beleg)\\s*:`, 'i');
+// A title line "Rechnung 2026/1203": the word at the start, then the number.
+export const NR_TITEL_RE = /^\s*(?:Rechnung|Invoice|Gutschrift|Rechnungskorrektur|Stornorechnung|Credit\s*note)(?=\s+\S*\d)/i;
 // Spreadsheets: a cell that holds only the word.
 export const NR_ZELLE_RE = /^\s*(?:Rechnung|Beleg|Invoice|Re\.?)\s*:?\s*$/i;
 

@@ -64,6 +64,8 @@ const LEISTUNG_LABEL_RE = new RegExp([
   'Service\\s*date', 'Service\\s*period', 'Period\\s*of\\s*service', 'Period\\s*of\\s*performance', 'Period\\s*of\\s*supply',
   'Performance\\s*date', 'Performance\\s*period', 'Delivery\\s*date', 'Date\\s*of\\s*supply', 'Date\\s*of\\s*delivery',
   'Date\\s*of\\s*service', 'Date\\s*of\\s*performance', 'Supply\\s*date', 'Shipping\\s*date',
+  // Craftsmen and translators write the date of the work in these words.
+  'Ausführungsdatum', 'Ausführungszeitraum', 'Ausführung am', 'ausgeführt am', 'geliefert am', 'erbracht am',
 ].join('|'), 'i');
 
 const MONAT_LABEL = ['Leistungsmonat', 'Leistungszeitraum', 'Abrechnungsmonat', 'Abrechnungszeitraum', 'Service\\s*period',

@@ -14,6 +14,8 @@ const MUSTER = [
   { re: new RegExp(`${P}\\s*${K}[^.\\n]{0,40}?${W}${D}`, 'giu'), p: 1, t: 2 },
   { re: new RegExp(`${K}\\s*:?\\s*${P}[\\s\\S]{0,30}?${W}${D}`, 'giu'), p: 1, t: 2 },
   { re: new RegExp(`${W}${D}[^.\\n%]{0,40}?${P}\\s*${K}`, 'giu'), p: 2, t: 1 },
+  // "Zahlungsziel: 10 Tage, 2 % Skonto, 30 Tage netto": the days right before the discount.
+  { re: new RegExp(`(?<![\\p{L}\\p{N}])${D}\\s*[,:–-]?\\s*${P}\\s*${K}`, 'giu'), p: 2, t: 1 },
   { re: new RegExp(`${WS}(\\d{1,2}(?:\\.\\d{1,2})?)\\s*\\/\\s*(\\d{1,3})\\s*,?\\s*(?:n|net)\\.?\\s*(\\d{1,3})${WE}`, 'giu'), p: 1, t: 2, n: 3 },
 ];
 const BIS_RE = new RegExp(`${P}\\s*${K}`, 'giu');

@@ -7,7 +7,7 @@ import { xlsxModell } from './xlsx.js';
 import { leseTabelle } from './tabelle.js';
 import { formateErkennen, datumAus } from './notation.js';
 import {
-  NR_RE, NR_KURZ_RE, NR_ZELLE_RE, DATUM_LABEL_RE, KDNR_RE, BESTELL_RE, VERTRAG_RE, LEITWEG_LABEL_RE,
+  NR_RE, NR_KURZ_RE, NR_TITEL_RE, NR_ZELLE_RE, DATUM_LABEL_RE, KDNR_RE, BESTELL_RE, VERTRAG_RE, LEITWEG_LABEL_RE,
   gelerntesLabel, findeFeld,
 } from './erkenne-felder.js';
 import { skontoAus, zahlungAus } from './erkenne-zahlung.js';
@@ -25,8 +25,10 @@ function nummerSuchen(items, tables, tStart, gelernt, xls) {
   if (gelernt) return findeFeld(items, tables, 'nr', gelernt, tStart);
   let v = findeFeld(items, tables, 'nr', NR_RE, tStart);
   if (!v && xls) v = findeFeld(items, tables, 'nr', NR_ZELLE_RE, tStart);
-  // "Rechnung: 2026-17": a bare title with a colon, never a date as the number.
-  if (!v) v = findeFeld(items, tables, 'nr', NR_KURZ_RE, tStart, (x) => !(datumAus(x.value)?.idx === 0));
+  // "Rechnung: 2026-17", "Rechnung 2026/1203": a bare title, never a date as the number.
+  const keinDatum = (x) => !(datumAus(x.value)?.idx === 0);
+  if (!v) v = findeFeld(items, tables, 'nr', NR_KURZ_RE, tStart, keinDatum);
+  if (!v) v = findeFeld(items, tables, 'nr', NR_TITEL_RE, tStart, keinDatum);
   return v;
 }
 
