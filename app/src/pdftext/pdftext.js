@@ -11,7 +11,7 @@ export { strBytes };
 
 const MAX_TIEFE = 4;
 // A hostile file can make a form draw itself over and over; the total work is bounded.
-export const TEXT_GRENZEN = { formen: 2000, zeichen: 32 * 1024 * 1024 };
+export const TEXT_GRENZEN = { formen: 500, zeichen: 16 * 1024 * 1024 };
 const ENDE_FEHLER = /ohne Ende|unerwartetes Ende/;
 
 class Lauf {
@@ -62,7 +62,6 @@ class Lauf {
   }
 
   async form(resources, name, tiefe) {
-    if (tiefe >= MAX_TIEFE || this.formen >= TEXT_GRENZEN.formen) return;
     const xo = await this.pdf.resolve(dget(resources, 'XObject'));
     const ref = dget(xo, name);
     if (ref?.t !== 'ref') return;
@@ -89,6 +88,9 @@ class Lauf {
       lx.skip();
       if (lx.pos >= n) break;
       const start = lx.pos;
+      const c = inhalt.charCodeAt(start);
+      // A stray closing delimiter is damage: skip it without the cost of an exception.
+      if (c === 41 || c === 93 || c === 125 || c === 123 || (c === 62 && inhalt.charCodeAt(start + 1) !== 62)) { lx.pos = start + 1; continue; }
       let v;
       try {
         v = lx.value();
@@ -134,7 +136,7 @@ class Lauf {
           this.aus.push(' ');
           break;
         case 'Do':
-          if (letzter?.t === 'name' && resources) await this.form(resources, letzter.v, tiefe);
+          if (letzter?.t === 'name' && resources && tiefe < MAX_TIEFE && this.formen < TEXT_GRENZEN.formen) await this.form(resources, letzter.v, tiefe);
           break;
         default:
       }

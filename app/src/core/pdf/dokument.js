@@ -100,7 +100,7 @@ export class PdfDoc {
     if (fertig) return fertig;
     const e = this.xref.get(n);
     if (!e || e.typ === 0) return { val: NULL, gen: 0, stream: null };
-    if (this.inArbeit.has(n)) throw new Error('PDF: Objekt ' + n + ' verweist auf sich selbst.');
+    if (this.inArbeit.has(n)) throw new Error('PDF: Objekt ' + n + ' verweist im Kreis auf sich selbst.');
     this.inArbeit.add(n);
     try {
       const o = e.typ === 1 ? this.ausDatei(n, e) : await this.ausObjStm(n, e);

@@ -5,7 +5,7 @@ import { dget, zahlWert } from './objekte.js';
 import { pngPraediktor } from './praediktor.js';
 
 // No office PDF has a stream near this size; beyond it the data are a bomb.
-export const MAX_STREAM = 256 * 1024 * 1024;
+export const MAX_STREAM = 128 * 1024 * 1024;
 
 export async function dekodiere(daten, filter, parms, max = MAX_STREAM) {
   const namen = filter?.t === 'name' ? [filter] : filter?.t === 'arr' ? filter.v : [];
