@@ -291,9 +291,12 @@ test('extractEmbedded: null without attachments, a German sentence for broken tr
 
 test('veraPDF finds every written ZUGFeRD PDF valid PDF/A-3B, pdfdetach reads the same XML', async () => {
   assert.ok(geschrieben.length > 0);
-  const ergebnis = await verapdfPruefe(geschrieben);
+  // The ordinary input goes along as a control: the validator must reject it.
+  const { normal } = await fixturePdfs();
+  const ergebnis = await verapdfPruefe([...geschrieben, normal]);
   const fehler = geschrieben.filter((p) => ergebnis.get(p).length > 0).map((p) => p + ': ' + ergebnis.get(p).join(' '));
   assert.deepEqual(fehler, []);
+  assert.ok(ergebnis.get(normal).includes('6.6.2.1-1'), 'ohne Metadaten: ' + ergebnis.get(normal));
   for (const p of geschrieben) {
     assert.deepEqual(await pdfdetachListe(p), ['factur-x.xml']);
     assert.ok((await pdfdetachFacturX(p)).equals(Buffer.from(XML, 'utf8')), p);

@@ -91,6 +91,9 @@ test('newXmp: an existing extension-schema bag gets the Factur-X schema as its f
     `<rdf:Description rdf:about="" xmlns:pdfaExtension="${EXT}"><pdfaExtension:schemas xmlns:pdfaSchema="${SCHEMA}"><rdf:Bag>`
       + andere.replace('<pdfaProperty:name>X</pdfaProperty:name>', '') + '</rdf:Bag></pdfaExtension:schemas></rdf:Description>',
   ];
+  // an empty bag written as a single tag
+  faelle.push(`<rdf:Description rdf:about="" xmlns:pdfaExtension="${EXT}" xmlns:pdfaSchema="${SCHEMA}" xmlns:pdfaProperty="${PROP}">`
+    + '<pdfaExtension:schemas><rdf:Bag/></pdfaExtension:schemas></rdf:Description>');
   for (const ext of faelle) {
     const alt = `<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="${RDF}">`
       + `<rdf:Description rdf:about="" xmlns:pdfaid="${ID}"><pdfaid:part>2</pdfaid:part><pdfaid:conformance>U</pdfaid:conformance></rdf:Description>`
@@ -100,9 +103,8 @@ test('newXmp: an existing extension-schema bag gets the Factur-X schema as its f
     assert.equal(doc.getElementsByTagNameNS(EXT, 'schemas').length, 1);
     const bag = doc.getElementsByTagNameNS(RDF, 'Bag')[0];
     const items = [...bag.childNodes].filter((n) => n.nodeType === 1);
-    assert.equal(items.length, 2);
-    assert.equal(items[0].getElementsByTagNameNS(SCHEMA, 'namespaceURI')[0].textContent, FX_NS);
-    assert.equal(items[1].getElementsByTagNameNS(SCHEMA, 'namespaceURI')[0].textContent, 'urn:other#');
+    const uris = items.map((i) => i.getElementsByTagNameNS(SCHEMA, 'namespaceURI')[0].textContent);
+    assert.deepEqual(uris, ext.includes('urn:other#') ? [FX_NS, 'urn:other#'] : [FX_NS]);
   }
 });
 

@@ -69,6 +69,8 @@ export function newXmp(xmp) {
     .replace(/(pdfaid:conformance\s*=\s*)(["'])\s*[ABUabu]\s*\2/g, '$1$2B$2');
   if (s.includes(FX_NS)) throw new Error(BEREITS_ZUGFERD);
 
+  // An empty bag written as one tag is opened up first, so the entry can go into it.
+  s = s.replace(/(<pdfaExtension:schemas(?:\s[^>]*)?>\s*)<rdf:Bag(\s[^>]*)?\/>/, '$1<rdf:Bag$2></rdf:Bag>');
   const bag = /<pdfaExtension:schemas(\s[^>]*)?>\s*<rdf:Bag(\s[^>]*)?>/.exec(s);
   if (bag) {
     // The schemas element's own declarations keep the inserted entry well-formed wherever
