@@ -1,6 +1,9 @@
 // Whole invoices through check, calculation and XML, then through the official validator.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync, chmodSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import * as ER from '../../src/core/index.js';
 import { ciiCheck } from '../helfer/ciicheck.js';
 import { verkaeufer, kunde, position, rechnung, grosseRechnung } from './beispiele.js';
@@ -84,4 +87,18 @@ test('the validator helper reports what the validator rejects', () => {
   assert.ok(r.get('XRechnung ohne Käuferreferenz').fehler.some((f) => f.schicht === 'XRechnung' && f.regel === 'BR-DE-15'));
   assert.equal(r.get('gut').ok, true);
   assert.equal(r.get('Schema').ok, false);
+});
+
+test('a checker that cannot run fails the test instead of skipping it', () => {
+  const ordner = mkdtempSync(join(tmpdir(), 'ciicheck-fehlt-'));
+  try {
+    const ohneJava = join(ordner, 'cii-check');
+    writeFileSync(ohneJava, '#!/bin/sh\necho "cii-check: java not found" >&2\nexit 2\n');
+    chmodSync(ohneJava, 0o755);
+    const eintrag = [{ name: 'x', xml: ER.ciiXml(rechnung(), verkaeufer()) }];
+    assert.throws(() => ciiCheck(eintrag, { pruefer: ohneJava }), /Werkzeug fehlt.*java not found/);
+    assert.throws(() => ciiCheck(eintrag, { pruefer: join(ordner, 'gibt-es-nicht') }), /nicht gefunden/);
+  } finally {
+    rmSync(ordner, { recursive: true, force: true });
+  }
 });

@@ -12,6 +12,9 @@
 //                (schicht "XSD", "EN16931", "XRechnung", or "Prüfer" for a file the checker did not check)
 //     warnungen: [{ schicht, regel, flag, text }] findings of flag warning/information
 //
+//   ciiCheck(eintraege, { pruefer })   another checker program with the same interface
+//                                      (used to test this helper itself)
+//
 //   ciiCheckOk(eintraege)   runs ciiCheck and throws one AssertionError listing every
 //                           blocking finding of every file; returns the result map.
 //
@@ -32,11 +35,11 @@ export const CII_CHECK = resolve(WURZEL, '..', 'shared', 'tools', 'cii-check');
 
 const ZEILE = /^(EN16931|XRechnung) (\S+) (\w+): (.*)$/;
 
-function lauf(dateien, xrechnung) {
+function lauf(dateien, xrechnung, pruefer) {
   if (dateien.length === 0) return;
-  if (!existsSync(CII_CHECK)) throw new Error('cii-check nicht gefunden: ' + CII_CHECK);
+  if (!existsSync(pruefer)) throw new Error('cii-check nicht gefunden: ' + pruefer);
   const args = [...(xrechnung ? ['--xrechnung'] : []), ...dateien.map((d) => d.pfad)];
-  const r = spawnSync(CII_CHECK, args, { encoding: 'utf8', maxBuffer: 256 * 1024 * 1024 });
+  const r = spawnSync(pruefer, args, { encoding: 'utf8', maxBuffer: 256 * 1024 * 1024 });
   if (r.error) throw new Error('cii-check ließ sich nicht starten: ' + r.error.message);
   if (r.status === 2) throw new Error('cii-check kann nicht prüfen (Werkzeug fehlt): ' + (r.stderr || r.stdout).trim());
   if (r.status !== 0 && r.status !== 1) throw new Error('cii-check endete mit Status ' + r.status + ': ' + r.stderr);
@@ -66,7 +69,7 @@ function lauf(dateien, xrechnung) {
   }
 }
 
-export function ciiCheck(eintraege) {
+export function ciiCheck(eintraege, { pruefer = CII_CHECK } = {}) {
   const namen = new Set();
   for (const e of eintraege) {
     if (namen.has(e.name)) throw new Error('Name doppelt: ' + e.name);
@@ -80,8 +83,8 @@ export function ciiCheck(eintraege) {
       writeFileSync(pfad, e.xml);
       return { name: e.name, pfad, xrechnung: !!e.xrechnung, fehler: [], warnungen: [], gesehen: false };
     });
-    lauf(dateien.filter((d) => !d.xrechnung), false);
-    lauf(dateien.filter((d) => d.xrechnung), true);
+    lauf(dateien.filter((d) => !d.xrechnung), false, pruefer);
+    lauf(dateien.filter((d) => d.xrechnung), true, pruefer);
     const ergebnis = new Map();
     for (const d of dateien) {
       if (!d.gesehen) d.fehler.push({ schicht: 'Prüfer', regel: '-', flag: 'fatal', text: 'kein Ergebnis für diese Datei' });
