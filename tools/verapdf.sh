@@ -35,13 +35,15 @@ installiere() {
   </dependencies>
 </project>
 POM
-  rm -rf "$lib.neu"
+  # Each run fills a folder of its own; the finished one is moved into place in one step.
   mvn -q -B -f "$arbeit/pom.xml" \
     org.apache.maven.plugins:maven-dependency-plugin:3.6.1:copy-dependencies \
-    -DoutputDirectory="$lib.neu" -DincludeScope=runtime
-  rm -rf "$arbeit" "$lib"
-  mv "$lib.neu" "$lib"
-  ls "$lib"/greenfield-apps-*.jar >/dev/null
+    -DoutputDirectory="$arbeit/lib" -DincludeScope=runtime
+  ls "$arbeit"/lib/greenfield-apps-*.jar >/dev/null
+  if [ -f "$fertig" ]; then rm -rf "$arbeit"; return 0; fi
+  rm -rf "$lib"
+  mv "$arbeit/lib" "$lib"
+  rm -rf "$arbeit"
   touch "$fertig"
 }
 

@@ -13,10 +13,17 @@ const SKRIPT = join(WURZEL, 'tools/verapdf.sh');
 /**
  * Checks all files as PDF/A-3B in one veraPDF run. Gives a Map from each path (as passed)
  * to its list of failed rules (clause-test, e.g. "6.6.2.1-1"); an empty list means it passes.
- * Throws when veraPDF is missing or its report cannot be read: a missing validator is a failure.
+ * Throws when veraPDF cannot be installed or its report cannot be read: a missing validator is a
+ * failure, never a skip.
  */
 export async function verapdfPruefe(dateien) {
   if (dateien.length === 0) throw new Error('verapdfPruefe: keine Dateien');
+  // Quick when present; installs it for a test run started without `make test`.
+  try {
+    await lauf(SKRIPT, ['installiere'], { timeout: 600000 });
+  } catch (e) {
+    throw new Error('veraPDF fehlt und ließ sich nicht installieren: ' + (e.stderr || e.message));
+  }
   let ausgabe;
   try {
     ausgabe = (await lauf(SKRIPT, ['pruefe', ...dateien], { maxBuffer: 64 << 20, timeout: 600000 })).stdout;
