@@ -257,6 +257,14 @@ test('a direct Names dictionary is extended in the catalog, its other trees kept
   assert.match(katalog, /^<<\/Type \/Catalog \/Pages 2 0 R \/Names <<\/Dests 5 0 R \/EmbeddedFiles <<\/Names \[\(factur-x\.xml\) \d+ 0 R\]>>>> \/PageMode \/UseNone \/Metadata \d+ 0 R \/OutputIntents \[\d+ 0 R\] \/AF \[\d+ 0 R\]>>$/);
 });
 
+test('a Names reference that leads nowhere is replaced by a names dictionary in the catalog', async () => {
+  const ein = klein('<</Type/Catalog/Pages 2 0 R/Names 40 0 R>>');
+  const aus = await embedZugferd(ein, XML, { zuPdfA: true, date: DATUM });
+  ablegen('names-ins-leere', aus);
+  const info = await pruefeZugferd(aus, XML);
+  assert.equal(dget(info.cat, 'Names').t, 'dict');
+});
+
 test('extractEmbedded: null without attachments, a German sentence for broken trees', async () => {
   const fx = await fixturePdfs();
   assert.equal(await extractEmbedded(readFileSync(fx.normal)), null);

@@ -39,13 +39,6 @@ async function vorbedingungen(info, opt) {
   return umwandeln;
 }
 
-// The generation under which a replaced object is written: the one its references carry,
-// so the trailer's Root and the catalog's Names still point at what is written.
-function generation(pdf, n) {
-  const e = pdf.xref.get(n);
-  return e?.typ === 1 ? e.gen : 0;
-}
-
 /**
  * Embeds the CII XML into the invoice PDF; gives the bytes of the new ZUGFeRD PDF/A-3B.
  * Options: `zuPdfA` converts an ordinary PDF to PDF/A-3B, `date` is the creation time.
@@ -107,14 +100,14 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
   const cat = kopie(info.cat);
   const baum = D([['Names', A([STR(FACTURX_NAME), R(nrSpez)])]]);
   const names = dget(cat, 'Names');
-  if (names?.t === 'ref') {
-    const alt = await pdf.resolve(names);
-    const nd = alt?.t === 'dict' ? kopie(alt) : D();
-    dset(nd, 'EmbeddedFiles', baum);
+  const altNames = names?.t === 'ref' ? await pdf.resolve(names) : null;
+  if (names?.t === 'ref' && altNames?.t === 'dict' && pdf.xref.get(names.n)?.typ > 0) {
+    const nd = dset(kopie(altNames), 'EmbeddedFiles', baum);
     neu(names.n, umwandeln ? pdfaFix(nd) : nd, null, names.g);
   } else if (names?.t === 'dict') {
     dset(cat, 'Names', dset(kopie(names), 'EmbeddedFiles', baum));
   } else {
+    // None, or a reference that leads nowhere: the catalog gets a names dictionary of its own.
     dset(cat, 'Names', D([['EmbeddedFiles', baum]]));
   }
   const altMeta = dget(info.cat, 'Metadata');
@@ -125,6 +118,8 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
     ddel(cat, 'AA');
   }
   dset(cat, 'AF', A([R(nrSpez)]));
+  // Replaced objects keep the generation their references carry, so Root and Names still
+  // point at what is written.
   const rootRef = info.rootRef;
   neu(rootRef.n, umwandeln ? pdfaFix(cat) : cat, null, rootRef.g);
 
