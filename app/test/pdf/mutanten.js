@@ -1,0 +1,75 @@
+// Worker of the mutation test: damages the fixture PDFs in fixed-seed ways and runs the
+// readers on each copy, reporting start and outcome of every call to the watching thread.
+import { parentPort, workerData } from 'node:worker_threads';
+import { readFileSync } from 'node:fs';
+import { pdfInfo } from '../../src/core/index.js';
+import { pdfText } from '../../src/pdftext/index.js';
+
+function zufall(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// The cross-reference data and the trailer: from the newest section to the end of the file.
+function xrefBereich(b) {
+  const t = Buffer.from(b).toString('latin1');
+  const m = /startxref\s+(\d+)/.exec(t.slice(t.lastIndexOf('startxref')));
+  const start = m && +m[1] < b.length ? +m[1] : Math.max(0, b.length - 2048);
+  return [Math.min(start, t.lastIndexOf('trailer') >= 0 ? t.lastIndexOf('trailer') : start), b.length];
+}
+
+export function mutanten(name, basis, seed, anzahl) {
+  const r = zufall(seed);
+  const ganz = (a, b) => a + Math.floor(r() * (b - a));
+  const [von, bis] = xrefBereich(basis);
+  const aus = [];
+  for (let i = 0; i < anzahl; i++) {
+    const art = i % 4;
+    const b = new Uint8Array(basis);
+    if (art === 0) {
+      const p = i % 8 === 0 ? ganz(0, b.length) : ganz(von, bis);
+      aus.push({ name: name + ' abgeschnitten bei ' + p, daten: b.slice(0, p) });
+    } else if (art === 1) {
+      const stellen = [];
+      for (let k = ganz(1, 4); k > 0; k--) { const p = ganz(von, bis); b[p] = ganz(0, 256); stellen.push(p); }
+      aus.push({ name: name + ' Bytes verändert bei ' + stellen.join(','), daten: b });
+    } else if (art === 2) {
+      // Digits changed to other digits: offsets, counts and sizes that look plausible but lie.
+      const ziffern = [];
+      for (let p = von; p < bis; p++) if (b[p] >= 48 && b[p] <= 57) ziffern.push(p);
+      const p = ziffern.length ? ziffern[ganz(0, ziffern.length)] : ganz(von, bis);
+      b[p] = 48 + ((b[p] - 48 + ganz(1, 10)) % 10);
+      aus.push({ name: name + ' Ziffer verändert bei ' + p, daten: b });
+    } else {
+      // A byte anywhere: inside streams, object headers, dictionaries.
+      const p = ganz(0, b.length);
+      b[p] ^= 1 << ganz(0, 8);
+      aus.push({ name: name + ' Bit gekippt bei ' + p, daten: b });
+    }
+  }
+  return aus;
+}
+
+if (parentPort && workerData) {
+  const { dateien, seed, anzahl } = workerData;
+  let i = 0;
+  for (const [name, pfad] of Object.entries(dateien)) {
+    for (const m of mutanten(name, new Uint8Array(readFileSync(pfad)), seed + i, anzahl)) {
+      for (const [art, f] of [['pdfInfo', pdfInfo], ['pdfText', pdfText]]) {
+        parentPort.postMessage({ start: true, fall: m.name, art });
+        const t0 = performance.now();
+        let fehler = null;
+        try { await f(m.daten); } catch (e) { fehler = { klasse: e?.constructor?.name, meldung: String(e?.message ?? e) }; }
+        parentPort.postMessage({ fall: m.name, art, ms: performance.now() - t0, fehler });
+      }
+      i++;
+    }
+  }
+  parentPort.postMessage({ fertig: true });
+}
