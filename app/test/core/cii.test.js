@@ -206,6 +206,11 @@ test('standard-rated lines at 0 % are written as zero-rated, country codes in ca
     [['S', '19', '100.00', undefined], ['Z', '0', '204.90', undefined]]);
   assert.equal(wert(doc, AB + '/ram:SpecifiedTradeAllowanceCharge/ram:CategoryTradeTax/ram:CategoryCode'), 'Z');
   assert.equal(wert(doc, KF + '/ram:PostalTradeAddress/ram:CountryID'), 'DE');
+  for (const [land, code] of [['Deutschland', 'DE'], [' österreich ', 'AT'], ['Vereinigtes Königreich', 'GB'], ['fr', 'FR'], ['', 'DE']]) {
+    const d = xmlVon('land-' + land, rechnung({ kunde: kunde({ land }) }), verkaeufer({ land })).doc;
+    assert.deepEqual(werte(d, VK + '/ram:PostalTradeAddress/ram:CountryID'), [code], land);
+    assert.equal(wert(d, KF + '/ram:PostalTradeAddress/ram:CountryID'), code, land);
+  }
   // the calculation itself keeps category S, as screen and reports show it
   assert.deepEqual(ER.berechne(rechnung({ positionen: [position({ ust: 0 })] })).cats, ['S']);
 });

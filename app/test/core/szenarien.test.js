@@ -46,6 +46,7 @@ const SZENARIEN = [
   ['Preis 0 und vier Nachkommastellen', rechnung({ positionen: [position({ preis: 0, bezeichnung: 'Kulanz' }), position({ menge: 1000, einheit: 'km', preis: 0.3456 })] }), verkaeufer(), 411.26],
   ['Position zu 0 % und Land in Kleinbuchstaben', rechnung({ kunde: kunde({ land: 'de' }), positionen: [position(), position({ bezeichnung: 'Porto', preis: 4.9, ust: 0 })] }), verkaeufer(), 123.9],
   ['Abschlagsrechnung 326 an EU-Unternehmen', rechnung({ typ: '326', von: '', bis: '', empfaengerTyp: 'eu', kunde: oesterreich }), verkaeufer(), 2860],
+  ['Land als Name geschrieben', rechnung({ kunde: kunde({ land: 'Deutschland' }) }), verkaeufer({ land: 'Deutschland' }), 3403.4],
   ['200 Positionen', grosseRechnung(200), verkaeufer(), null],
 ];
 
