@@ -34,7 +34,7 @@ function hrbText(v) {
   return /^HR[AB]\b/i.test(t) ? t : 'HRB ' + t;
 }
 
-// Tree nodes: leaf [tag, attrs, text], block { t, a, k }, one-line group { t, a, k, eine: true }.
+// Tree nodes: leaf { t, a, x } (x already escaped), block { t, a, k }, one-line group { t, a, k, eine: true }.
 const blatt = (t, x, a = '') => ({ t, a, x });
 const block = (t, k, a = '') => ({ t, a, k: k.filter(Boolean) });
 const zeile = (t, k, a = '') => ({ t, a, k: k.filter(Boolean), eine: true });
