@@ -7,7 +7,7 @@ import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { DOMParser } from '@xmldom/xmldom';
 import { fixturePdfs } from '../../../tools/fixture-pdfs.mjs';
-import { embedZugferd, extractEmbedded, pdfInfo, PdfDoc, dget, ser, ciiXml, pdfDate, latin1, utf8, FX_NS } from '../../src/core/index.js';
+import { embedZugferd, extractEmbedded, pdfInfo, dget, ser, ciiXml, pdfDate, latin1, utf8, FX_NS } from '../../src/core/index.js';
 import { rechnung, verkaeufer } from '../core/beispiele.js';
 import { baue } from '../pdf/baue-pdf.js';
 import { verapdfPruefe, pdfdetachFacturX, pdfdetachListe } from '../helfer/verapdf.js';
@@ -154,11 +154,15 @@ test('refusals come in their order with the German sentence', async () => {
   const fertig = await embedZugferd(a2b, XML, { date: DATUM });
   const kopf20 = Buffer.from(a2b);
   kopf20.write('%PDF-2.0', 0, 'latin1');
+  // LibreOffice's ordinary PDF with its font programs unhooked (same length, offsets stay right).
+  const ohneSchrift = Buffer.from(latin1(readFileSync(fx.normal)).replaceAll('/FontFile2', '/FontFileX'), 'latin1');
   const faelle = [
     ['schon eingebettet', fertig, {}, 'Die PDF enthält bereits Anhänge. Bitte die frische PDF aus Word verwenden.'],
     ['schon eingebettet, mit Umwandlung verlangt', fertig, { zuPdfA: true }, 'Die PDF enthält bereits Anhänge. Bitte die frische PDF aus Word verwenden.'],
     ['PDF 2.0', kopf20, {}, 'PDF-Version 2.0 ist für PDF/A-3 zu neu.'],
     ['keine PDF/A', readFileSync(fx.normal), {}, 'Die PDF ist keine PDF/A. Bitte in Word beim Speichern als PDF unter „Optionen“ den Haken „PDF/A-kompatibel“ setzen.'],
+    ['Schriften nicht eingebettet', ohneSchrift, { zuPdfA: true }, 'Die Schrift „LiberationSans-Bold“, „LiberationSans“ ist nicht in die PDF '
+      + 'eingebettet. Bitte in der Rechnung eine einbettbare Schrift verwenden (z. B. Arial, Calibri, Segoe UI).'],
     ['verschlüsselt', readFileSync(fx.verschluesselt), { zuPdfA: true }, 'Die PDF ist verschlüsselt – bitte ohne Kennwort/Schutz exportieren.'],
   ];
   for (const [was, pdf, opt, meldung] of faelle) {
