@@ -36,7 +36,7 @@ function eintragFehler(name, warum) {
 }
 
 function mbText(n) {
-  return Math.round(n / MB) + ' MB';
+  return n >= MB ? Math.round(n / MB) + ' MB' : Math.ceil(n / 1024) + ' KB';
 }
 
 /**
