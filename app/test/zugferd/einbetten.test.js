@@ -11,6 +11,8 @@ import { embedZugferd, extractEmbedded, pdfInfo, dget, ser, ciiXml, pdfDate, lat
 import { rechnung, verkaeufer } from '../core/beispiele.js';
 import { baue } from '../pdf/baue-pdf.js';
 import { verapdfPruefe, pdfdetachFacturX, pdfdetachListe } from '../helfer/verapdf.js';
+import { build } from 'esbuild';
+import { starteBrowser } from '../../e2e/helfer/browser.js';
 
 const WURZEL = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 mkdirSync(join(WURZEL, 'build'), { recursive: true });
@@ -298,6 +300,31 @@ test('extractEmbedded: null without attachments, a German sentence for broken tr
     } else {
       assert.fail(was + ': kein Fehler');
     }
+  }
+});
+
+test('in Chromium the bundled module embeds the same way (compression streams, text decoders, random ID)', async () => {
+  const fx = await fixturePdfs();
+  const bundle = await build({ entryPoints: [join(WURZEL, 'app/src/core/index.js')], bundle: true, format: 'iife', globalName: 'ER', write: false });
+  const browser = await starteBrowser();
+  try {
+    const seite = await browser.newPage();
+    await seite.addScriptTag({ content: bundle.outputFiles[0].text });
+    for (const [name, datei, zuPdfA] of [['browser-a2b', fx.pdfA2b, false], ['browser-normal', fx.normal, true]]) {
+      const b64 = await seite.evaluate(async ([pdf, xml, zuPdfA, zeit]) => {
+        const ein = Uint8Array.from(atob(pdf), (c) => c.charCodeAt(0));
+        const aus = await window.ER.embedZugferd(ein, xml, { zuPdfA, date: new Date(zeit) });
+        if ((await window.ER.extractEmbedded(aus)) !== xml) throw new Error('Rücklesen im Browser misslungen');
+        let s = '';
+        for (let i = 0; i < aus.length; i += 32768) s += String.fromCharCode.apply(null, aus.subarray(i, i + 32768));
+        return btoa(s);
+      }, [readFileSync(datei).toString('base64'), XML, zuPdfA, DATUM.getTime()]);
+      const aus = Buffer.from(b64, 'base64');
+      ablegen(name, aus);
+      await pruefeZugferd(aus, XML);
+    }
+  } finally {
+    await browser.close();
   }
 });
 
