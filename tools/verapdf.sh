@@ -18,6 +18,7 @@ installiere() {
   command -v java >/dev/null || { echo "verapdf.sh: Java fehlt" >&2; exit 1; }
   mkdir -p "$ziel/$VERSION"
   arbeit=$(mktemp -d "$ziel/$VERSION/pom.XXXXXX")
+  trap 'rm -rf "$arbeit"' EXIT
   cat >"$arbeit/pom.xml" <<POM
 <?xml version="1.0" encoding="UTF-8"?>
 <project xmlns="http://maven.apache.org/POM/4.0.0">
@@ -36,7 +37,7 @@ installiere() {
 </project>
 POM
   # Each run fills a folder of its own; the finished one is moved into place in one step.
-  mvn -q -B -f "$arbeit/pom.xml" \
+  mvn -q -B -Dstyle.color=never -f "$arbeit/pom.xml" \
     org.apache.maven.plugins:maven-dependency-plugin:3.6.1:copy-dependencies \
     -DoutputDirectory="$arbeit/lib" -DincludeScope=runtime
   ls "$arbeit"/lib/greenfield-apps-*.jar >/dev/null
