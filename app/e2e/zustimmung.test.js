@@ -143,6 +143,8 @@ test('opened from disk the page asks once per browser, remembers the tick and sh
   assert.equal(await seite.isHidden('[data-zub="beispiele"]'), true);
   assert.equal(await seite.$eval('#ordnerKarte', (e) => e.hidden), false, 'the result folder card belongs to the stand-alone page');
   assert.equal(await seite.$eval('#ablageKarte', (e) => e.hidden), true);
+  const module = await seite.evaluate(() => [typeof ER.round2, typeof ERP, typeof ENG, typeof I18N.tr, I18N.LANG]);
+  assert.deepEqual(module, ['function', 'object', 'object', 'function', 'de']);
   assert.deepEqual(seite.fehler, []);
   await seite.context().close();
 });

@@ -10,7 +10,7 @@ export const LOGO_VANDREL = 'data:image/svg+xml;base64,' + btoa(
   '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64"><circle cx="32" cy="32" r="31" fill="#876943"/>'
   + '<path d="M17 17h8l7 22 7-22h8L36 47h-8z" fill="#fff"/></svg>');
 
-export const $ = (id) => document.getElementById(id);
+export const $ = (id) => globalThis.document?.getElementById(id) ?? null;
 
 const ESC = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
 export const esc = (t) => String(t ?? '').replace(/[&<>"']/g, (c) => ESC[c]);
