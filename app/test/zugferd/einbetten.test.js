@@ -271,6 +271,18 @@ test('a Names reference that leads nowhere is replaced by a names dictionary in 
   assert.equal(dget(info.cat, 'Names').t, 'dict');
 });
 
+test('an input without file identifier gets the new random one twice', async () => {
+  const ein = baue([{ n: 1, body: '<</Type/Catalog/Pages 2 0 R>>' }, ...SEITE], { trailer: '/Root 1 0 R' });
+  const aus = await embedZugferd(ein, XML, { zuPdfA: true, date: DATUM });
+  ablegen('ohne-id', aus);
+  const info = await pruefeZugferd(aus, XML);
+  const [a, b] = dget(info.pdf.trailer, 'ID').v;
+  assert.match(a.v, /^<[0-9a-f]{32}>$/);
+  assert.equal(a.v, b.v);
+  const zweite = dget((await pdfInfo(await embedZugferd(ein, XML, { zuPdfA: true }))).pdf.trailer, 'ID').v[1];
+  assert.notEqual(zweite.v, b.v);
+});
+
 test('extractEmbedded: null without attachments, a German sentence for broken trees', async () => {
   const fx = await fixturePdfs();
   assert.equal(await extractEmbedded(readFileSync(fx.normal)), null);
