@@ -2,7 +2,7 @@
 // readers on each copy, reporting start and outcome of every call to the watching thread.
 import { parentPort, workerData } from 'node:worker_threads';
 import { readFileSync } from 'node:fs';
-import { pdfInfo } from '../../src/core/index.js';
+import * as ER from '../../src/core/index.js';
 import { pdfText } from '../../src/pdftext/index.js';
 
 function zufall(seed) {
@@ -58,10 +58,19 @@ export function mutanten(name, basis, seed, anzahl) {
 
 if (parentPort && workerData) {
   const { dateien, seed, anzahl } = workerData;
+  const aufrufe = [['pdfInfo', ER.pdfInfo], ['pdfText', pdfText]];
+  const basen = Object.entries(dateien).map(([name, pfad]) => [name, new Uint8Array(readFileSync(pfad))]);
+  // Where the embedding exists, it meets the damaged files too, and its own output is damaged
+  // as well, so that the attachment tree is read back from broken bytes.
+  if (typeof ER.embedZugferd === 'function' && typeof ER.extractEmbedded === 'function') {
+    const xml = '<?xml version="1.0" encoding="UTF-8"?><rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100">Größe</rsm:CrossIndustryInvoice>';
+    aufrufe.push(['extractEmbedded', ER.extractEmbedded], ['embedZugferd', (d) => ER.embedZugferd(d, xml, { zuPdfA: true, date: new Date(2026, 2, 14) })]);
+    basen.push(['zugferd', await ER.embedZugferd(basen.find(([n]) => n === 'pdfA2b')[1], xml, { date: new Date(2026, 2, 14) })]);
+  }
   let i = 0;
-  for (const [name, pfad] of Object.entries(dateien)) {
-    for (const m of mutanten(name, new Uint8Array(readFileSync(pfad)), seed + i, anzahl)) {
-      for (const [art, f] of [['pdfInfo', pdfInfo], ['pdfText', pdfText]]) {
+  for (const [name, basis] of basen) {
+    for (const m of mutanten(name, basis, seed + i, anzahl)) {
+      for (const [art, f] of aufrufe) {
         parentPort.postMessage({ start: true, fall: m.name, art });
         const t0 = performance.now();
         let fehler = null;

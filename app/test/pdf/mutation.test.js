@@ -11,11 +11,20 @@ const ERLAUBT = [
   /^Das ist keine PDF-Datei\.$/,
   /^PDF ohne Querverweistabelle \(startxref\)\.$/,
   /^Die PDF ist verschlüsselt – bitte ohne Kennwort\/Schutz exportieren\.$/,
+  // The embedding's refusals.
+  /^Die PDF (ist keine PDF\/A|enthält bereits Anhänge|enthält Elemente, die in PDF\/A nicht erlaubt sind)/,
+  /^Der PDF fehlt der Farbprofil-Eintrag/,
+  /^Diese PDF enthält bereits ZUGFeRD-Daten/,
+  /^Die Schrift „/,
+  /^PDF-Version \S+ ist für PDF\/A-3 zu neu\.$/,
+  /^Unbekannte PDF\/A-Version: \d$/,
+  /^XMP-Metadaten der PDF sind unvollständig\.$/,
+  /^Der Anhang der PDF ist beschädigt/,
 ];
 const ROH = /undefined|NaN|Cannot|is not|Maximum call stack|Invalid|Unexpected|\bnull\b/;
 const GRENZE_MS = 5000;
 
-test('mutated fixture PDFs end in a result or a German sentence, each call within 5 seconds', { timeout: 240000 }, async () => {
+test('mutated fixture PDFs end in a result or a German sentence in every reader, each call within 5 seconds', { timeout: 240000 }, async () => {
   const f = await fixturePdfs();
   const dateien = { normal: f.normal, pdfA2b: f.pdfA2b, objektStreams: f.objektStreams, inkrementell: f.inkrementell, zwanzigSeiten: f.zwanzigSeiten };
   const ergebnisse = [];
