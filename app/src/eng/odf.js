@@ -214,10 +214,11 @@ export function odsAnzeige(zelle, text) {
   if (!m) return t;
   const ziffern = m[0].replace(/\D/g, '');
   const betrag = Math.abs(wert);
-  let k = -1;
-  for (let i = 0; i <= 6 && i <= ziffern.length; i++) {
-    if (Math.abs(betrag - Number(ziffern) / 10 ** i) <= 0.5 * 10 ** -i + 1e-9) { k = i; break; }
-  }
+  const passt = (i) => Math.abs(betrag - Number(ziffern) / 10 ** i) <= 0.5 * 10 ** -i + 1e-9;
+  // the decimals as shown come first: a shown 0,00 would otherwise agree with no decimals at all
+  const gezeigt = /[.,](\d{1,6})$/.exec(m[0]);
+  let k = gezeigt && passt(gezeigt[1].length) ? gezeigt[1].length : -1;
+  for (let i = 0; k < 0 && i <= 6 && i <= ziffern.length; i++) if (passt(i)) k = i;
   if (k < 0) return t;
   // integer part of the shown number: everything before the separator ahead of the k decimals
   let ganz = m[0].replace(/^-/, '');
@@ -227,7 +228,10 @@ export function odsAnzeige(zelle, text) {
     ganz = ganz.slice(0, j + 1).replace(/[^\d]$/, '');
   }
   const gruppe = /[.,\s\u00a0\u202f']\d{3}/.test(ganz);
-  const neu = (wert < 0 ? '-' : '') + deutschZahl(betrag, k, gruppe);
+  // like Excel's display: nothing rounds to a negative zero
+  // a sign already written before a currency symbol ("-€1,234.50") stays the only one
+  const vorzeichenDavor = /[-−(]/.test(t.slice(0, m.index));
+  const neu = (wert < 0 && betrag >= 0.5 * 10 ** -k && !vorzeichenDavor ? '-' : '') + deutschZahl(betrag, k, gruppe);
   return t.slice(0, m.index) + neu + t.slice(m.index + m[0].length);
 }
 
