@@ -52,15 +52,16 @@ pruefe() {
   [ $# -gt 0 ] || { echo "verapdf.sh pruefe: keine Dateien" >&2; exit 2; }
   [ -f "$fertig" ] || { echo "verapdf.sh: veraPDF ist nicht installiert (tools/verapdf.sh installiere)" >&2; exit 3; }
   bericht=$(mktemp)
-  trap 'rm -f "$bericht"' EXIT
+  trap 'rm -f "$bericht" "$bericht.err"' EXIT
   # veraPDF's own exit status also signals failed files; the report below is what counts.
   java -Xss4m -cp "$lib/*" org.verapdf.apps.GreenfieldCliWrapper \
-    --flavour 3b --format xml --maxfailuresdisplayed 5 --nonpdfext "$@" >"$bericht" 2>/dev/null || true
-  java_auswerten "$bericht" "$@"
+    --flavour 3b --format xml --maxfailuresdisplayed 5 --nonpdfext "$@" >"$bericht" 2>"$bericht.err" || true
+  grep -q '<job>' "$bericht" || cat "$bericht.err" >&2
+  auswerten "$bericht" "$@"
 }
 
 # Reads veraPDF's XML report and prints one line per file.
-java_auswerten() {
+auswerten() {
   local bericht=$1; shift
   node - "$bericht" "$@" <<'JS'
 const fs = require('fs');
