@@ -88,7 +88,8 @@ function adresseSuchen(zeilen) {
         && (RECHTSFORM_RE.test(x.text) || !/\d/.test(x.text)));
       const neben = kand.filter((x) => !NEBENZEILE_RE.test(x.text.trim()));
       // "Weber IT-Beratung / Jana Weber / street": the owner's name under the business name.
-      const person = neben.length > 1 && PERSON_RE.test(neben[0].text.trim()) && !PERSON_RE.test(neben[1].text.trim());
+      const person = neben.length > 1 && PERSON_RE.test(neben[0].text.trim())
+        && (!PERSON_RE.test(neben[1].text.trim()) || neben[1].text.includes(neben[0].text.trim().split(/\s+/).pop()));
       const gewaehlt = kand.find((x) => RECHTSFORM_RE.test(x.text)) ?? (person ? neben[1] : neben[0]);
       if (gewaehlt) firma = segmente(gewaehlt.text)[0] ?? null;
     }

@@ -89,6 +89,16 @@ function zahltextVon(f, faellig) {
 
 const abs2 = (v) => round2(Math.abs(v));
 
+// The label of a prepayment as text for the record. When the gross amount stood inside
+// brackets ("Abschlag 1 (netto 5.000,00 €, brutto 5.950,00 €)"), the open bracket and
+// the figures in it are dropped: the amount follows anyway.
+function vorausLabel(label) {
+  let t = String(label ?? '');
+  const auf = t.lastIndexOf('(');
+  if (auf >= 0 && t.indexOf(')', auf) < 0) t = t.slice(0, auf);
+  return t.replace(/[\s:,–-]+$/, '');
+}
+
 /** The invoice record from a recognition result; may add a warning to `erk.warn`. */
 export function zuRechnung(erk) {
   const f = erk.f ?? {};
@@ -143,7 +153,7 @@ export function zuRechnung(erk) {
   const vor = f.vor ?? [];
   inv.vorausbezahlt = sum2(vor.map((v) => Math.abs(v.b.v)));
   inv.vorausText = vor.length
-    ? vor.map((v) => String(v.label).replace(/[\s:]+$/, '') + ' ' + fmtDE(Math.abs(v.b.v)) + ' EUR').join('; ') + '.'
+    ? vor.map((v) => vorausLabel(v.label) + ' ' + fmtDE(Math.abs(v.b.v)) + ' EUR').join('; ') + '.'
     : '';
   inv.hinweise = '';
   if (!faellig) {
@@ -162,7 +172,8 @@ const LAND_EXTRA = {
   'united states': 'US', ghana: 'GH', luxembourg: 'LU', denmark: 'DK', sweden: 'SE', norway: 'NO',
   czechia: 'CZ', croatia: 'HR',
 };
-function landCode(zeile) {
+/** ISO code of a country line (German names and the common English ones), or null. */
+export function landCode(zeile) {
   const k = zeile.trim().toLowerCase();
   for (const [code, name] of Object.entries(LAENDER)) if (name.toLowerCase() === k) return code;
   return LAND_EXTRA[k] ?? null;
@@ -388,10 +399,18 @@ export function nachrechnen(inv, erk, typ) {
     return [`Die Rechnung lässt sich nicht nachrechnen: ${e.message}`];
   }
   if (f.nettoNach) {
-    if (Math.abs(sum2([r.netto, -f.nettoNach.b.v])) > 0.0049) {
-      const ab = r.abzug ? ' − ' + EUR(r.abzug) : '';
-      const zu = r.zuschlag ? ' + ' + EUR(r.zuschlag) : '';
-      fehler.push(`${f.nettoNach.label}: berechnet ${EUR(r.netto)} (Positionen ${EUR(r.summePos)}${ab}${zu}), im Dokument ${EUR(f.nettoNach.b.v)}.`);
+    // The printed line counts the allowances and charges written above it; a shipping
+    // charge below "Nettobetrag nach Rabatt" is not part of that figure.
+    const summen = f.summen ?? [];
+    const stelle = summen.indexOf(f.nettoNach);
+    const davor = (f.zuab ?? []).filter((z) => stelle < 0 || summen.indexOf(z) < stelle);
+    const ab = sum2(davor.filter((z) => z.art !== 'zuschlag').map((z) => Math.abs(z.b.v)));
+    const zu = sum2(davor.filter((z) => z.art === 'zuschlag').map((z) => Math.abs(z.b.v)));
+    const netto = davor.length === (f.zuab ?? []).length ? r.netto : sum2([r.summePos, -ab, zu]);
+    if (Math.abs(sum2([netto, -f.nettoNach.b.v])) > 0.0049) {
+      const abT = ab ? ' − ' + EUR(ab) : '';
+      const zuT = zu ? ' + ' + EUR(zu) : '';
+      fehler.push(`${f.nettoNach.label}: berechnet ${EUR(netto)} (Positionen ${EUR(r.summePos)}${abT}${zuT}), im Dokument ${EUR(f.nettoNach.b.v)}.`);
     }
   }
   if (cat === 'S') {

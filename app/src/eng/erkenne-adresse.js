@@ -2,6 +2,7 @@
 // by what an address looks like; the sender's own line above the window is left out.
 import { kompakt } from './modell.js';
 import { datumAus } from './notation.js';
+import { landCode } from './bauen.js';
 
 const TRENNER = ['·', '|', '▷', '•'];
 
@@ -87,9 +88,7 @@ export function adresseAus(items, tStart, stamm, profilKey) {
   // Evidence of the sender from the document itself, for letterheads in body text.
   const absenderTexte = items.filter((it) => it.cont === 'header' || it.cont === 'footer'
     || (it.i < tStart && trennerZahl(it.text) >= 2)).map((it) => kompakt(it.text)).join('\n');
-  const bewertet = [];
-  for (const b of bloecke(items, tStart)) {
-    const eigene = b.items.filter((it) => !istAbsender(it.text, stamm));
+  const bewerte = (key, eigene) => {
     let zeilen = zeilenVon(eigene);
     let score = 0;
     while (zeilen.length && istKopfzeile(zeilen[0])) { zeilen = zeilen.slice(1); score += 3; }
@@ -105,9 +104,26 @@ export function adresseAus(items, tStart, stamm, profilKey) {
     if (adresse.length >= 2 && adresse.length <= 7) score += 2;
     const erste = kompakt(adresse[0] ?? '');
     if (!firma && erste.length >= 5 && absenderTexte.includes(erste)) score -= 4;
-    if (profilKey && b.key === profilKey) score += 20;
+    if (profilKey && key === profilKey) score += 20;
     const adrItems = eigene.filter((it) => !(it.text.trim().split('\n').every((z) => !z.trim() || istKopfzeile(z))));
-    bewertet.push({ score, plz, adresse, adrItems, key: b.key });
+    return { score, plz, adresse, adrItems, key };
+  };
+  const bewertet = [];
+  for (const b of bloecke(items, tStart)) {
+    const eigene = b.items.filter((it) => !istAbsender(it.text, stamm));
+    let wahl = bewerte(b.key, eigene);
+    // Header fields that follow the address without an empty line between them belong
+    // to another block: the address ends with its postcode line (and a country line).
+    const k = eigene.findIndex((it) => it.text.split('\n').some((z) => istPlzZeile(z.trim())));
+    if (k >= 0) {
+      let ende = k + 1;
+      if (ende < eigene.length && landCode(eigene[ende].text)) ende++;
+      if (ende < eigene.length) {
+        const kurz = bewerte(b.key, eigene.slice(0, ende));
+        if (kurz.score > wahl.score) wahl = kurz;
+      }
+    }
+    bewertet.push(wahl);
   }
   let best = null;
   for (const b of bewertet) if (!best || b.score > best.score) best = b;

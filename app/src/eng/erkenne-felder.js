@@ -126,12 +126,25 @@ function unten(it, tables, art) {
   return null;
 }
 
+const zellTexte = (zeile) => zeile.cells.map((c) => c.paras.map((p) => p.text).join(' ').trim());
+
 // A spreadsheet row of captions: three or more short texts without digits.
 function beschriftungsZeile(it, tables) {
   const zeile = zeileVon(tables, it);
   if (!zeile) return false;
-  const texte = zeile.cells.map((c) => c.paras.map((p) => p.text).join(' ').trim()).filter(Boolean);
+  const texte = zellTexte(zeile).filter(Boolean);
   return texte.length >= 3 && texte.every((t) => !/\d/.test(t) && t.length <= 40);
+}
+
+// A Word table of captions over their values ("Rechnungsnummer | Kundennummer | Datum"
+// with the figures in the row below): two or more captions, and digits below.
+function wortBeschriftung(it, tables) {
+  const tab = tables[it.ti];
+  const zeile = tab && tab.rows[it.ri];
+  const naechste = tab && tab.rows[it.ri + 1];
+  if (!zeile || !naechste) return false;
+  const texte = zellTexte(zeile).filter(Boolean);
+  return texte.length >= 2 && texte.every((t) => !/\d/.test(t) && t.length <= 40) && zellTexte(naechste).some((t) => /\d/.test(t));
 }
 
 /** Where the value of a label stands; the first place with an accepted value wins. */
@@ -147,6 +160,7 @@ export function wertNachLabel(it, m, items, tables, art) {
     return rechts(it, tables, art) ?? unten(it, tables, art);
   }
   if (inZelle) {
+    if (wortBeschriftung(it, tables)) return unten(it, tables, art);
     const r = rechts(it, tables, art);
     if (r) return r;
   }

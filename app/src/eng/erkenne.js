@@ -29,7 +29,48 @@ function nummerSuchen(items, tables, tStart, gelernt, xls) {
   const keinDatum = (x) => !(datumAus(x.value)?.idx === 0);
   if (!v) v = findeFeld(items, tables, 'nr', NR_KURZ_RE, tStart, keinDatum);
   if (!v) v = findeFeld(items, tables, 'nr', NR_TITEL_RE, tStart, keinDatum);
+  if (!v && xls) v = nrUnterTitel(items, tables, tStart);
   return v;
+}
+
+// "Rechnung" in one cell, "Nr." below it and the number to the right of "Nr.".
+function nrUnterTitel(items, tables, tStart) {
+  const tab = tables[0];
+  for (const it of items) {
+    if (it.i > tStart || !/^\s*(?:Nr\.?|No\.?|Nummer|Number|#)\s*:?\s*$/i.test(it.text)) continue;
+    const oben = tab?.rows[it.ri - 1]?.cells[it.ci]?.paras[0];
+    if (!oben || !NR_ZELLE_RE.test(oben.text)) continue;
+    const v = findeFeld([it], tables, 'nr', /^\s*\S+/);
+    if (v) return v;
+  }
+  return null;
+}
+
+// The invoice date written without a label: "Rechnung Nr. 2026-55 vom 20.11.2026" right
+// after the number, or a line "Kiel, 28.09.2026" (place and date) before the table.
+function datumOhneLabel(items, nr, tStart) {
+  if (nr) {
+    const rest = nr.it.text.slice(nr.e);
+    const m = /^\s*(?:vom|from|dated|of)\s+/i.exec(rest);
+    if (m) {
+      const d = datumAus(rest.slice(m[0].length, m[0].length + 40));
+      if (d && d.idx === 0) {
+        const s = nr.e + m[0].length;
+        return { value: d.raw, it: nr.it, s, e: s + d.len, label: m[0].trim() };
+      }
+    }
+  }
+  for (const it of items) {
+    if (it.i >= tStart || it.cont === 'footer') continue;
+    const m = /^\s*\p{Lu}[\p{L} .()/-]{1,40},\s*/u.exec(it.text);
+    if (!m) continue;
+    const d = datumAus(it.text.slice(m[0].length));
+    if (d && d.idx === 0 && it.text.slice(m[0].length + d.len).trim() === '') {
+      const s = m[0].length;
+      return { value: d.raw, it, s, e: s + d.len, label: '' };
+    }
+  }
+  return null;
 }
 
 /** Recognises the invoice in a document handle; `stamm` and `profil` may be empty. */
@@ -50,6 +91,7 @@ export function erkenne(dok, stamm, profil) {
 
   f.nr = nummerSuchen(items, tables, tStart, gelerntesLabel(labels.nr), xls);
   f.datum = findeFeld(items, tables, 'datum', gelerntesLabel(labels.datum) ?? DATUM_LABEL_RE, tStart);
+  if (!f.datum && !labels.datum) f.datum = datumOhneLabel(items, f.nr, tStart);
   f.kdnr = findeFeld(items, tables, 'sonst', gelerntesLabel(labels.kdnr) ?? KDNR_RE, tStart);
   f.bestellnr = findeFeld(items, tables, 'sonst', BESTELL_RE, null, KEIN_BEZUG);
   f.vertragsnr = findeFeld(items, tables, 'sonst', VERTRAG_RE, null, KEIN_BEZUG);

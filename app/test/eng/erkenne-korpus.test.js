@@ -1,0 +1,96 @@
+// The whole invoice corpus: every invoice recognised, built, recomputed, validated and
+// written as CII XML, which the official checker must accept; the expected records are
+// in fixtures/erwartet.js.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import './umgebung.js';
+import * as ER from '../../src/core/index.js';
+import { oeffne, oeffneOdt, oeffneXlsx, oeffneOds } from '../../src/eng/index.js';
+import { erkenne } from '../../src/eng/erkenne.js';
+import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
+import { absender } from '../../src/eng/absender.js';
+import { erzeuge } from '../fixtures/generator.js';
+import { KORPUS } from '../fixtures/korpus.js';
+import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
+import { ERWARTET } from '../fixtures/erwartet.js';
+import { ciiCheckOk } from '../helfer/ciicheck.js';
+
+// Complete master data of a test user; the sender found in the document is laid over it.
+const STAMM = {
+  firma: 'Teststamm GmbH', strasse: 'Stammweg 1', plz: '99999', ort: 'Stammstadt', land: 'DE', kontakt: 'Tina Test',
+  tel: '0300 000000', email: 'test@example.org', stnr: '11/111/11111', ustid: 'DE123456788', gf: '', hrb: '', amtsgericht: '',
+  iban: 'DE02120300000000202051', bic: 'BYLADEM1001',
+};
+
+const OEFFNER = { docx: oeffne, odt: oeffneOdt, xlsx: oeffneXlsx, ods: oeffneOds };
+
+// The recipient type as the conversion workflow takes it from the document.
+function empfaengerTyp(f, kunde) {
+  if (f.leitweg) return 'behoerde';
+  if (f.igl || f.reverseCharge) return 'eu';
+  if (f.nichtSteuerbar && !f.kleinunternehmer && !f.befreiungsgrund) return 'drittland';
+  if (kunde.land && kunde.land !== 'DE') return ER.EU.includes(kunde.land) ? 'eu' : 'drittland';
+  return 'inland';
+}
+
+async function verarbeite(e) {
+  const dok = await OEFFNER[e.format](await erzeuge(e.desc, e.format));
+  if (e.blatt !== undefined) dok.blatt = e.blatt;
+  const abs = absender(dok, null);
+  const stamm = { ...STAMM, ...abs };
+  const erk = erkenne(dok, stamm, null);
+  const inv = zuRechnung(erk);
+  const f = erk.f;
+  const kunde = zerlegeAdresse(f.adresse ?? []);
+  if (f.kundeUstid) kunde.ustid = f.kundeUstid;
+  if (f.leitweg) kunde.leitwegId = f.leitweg.value;
+  inv.kunde = kunde;
+  const typ = empfaengerTyp(f, kunde);
+  const fehler = erk.err.length ? erk.err : nachrechnen(inv, erk, typ);
+  inv.empfaengerTyp = typ;
+  inv.format = ER.EMPF[typ].format;
+  return { dok, abs, stamm, erk, inv, fehler, typ };
+}
+
+const LEER_WENN_FEHLT = ['kdnr', 'bestellnr', 'vertragsnr', 'bezugNr', 'bezugDatum', 'befreiungsgrund'];
+
+function vergleiche(id, r) {
+  const w = ERWARTET[id];
+  assert.ok(w, 'keine Erwartung für ' + id);
+  const { inv } = r;
+  assert.deepEqual(r.fehler, w.fehler ?? [], id + ': Meldungen');
+  const rw = w.rechnung;
+  for (const k of ['typ', 'nr', 'datum', 'von', 'bis', 'faellig', 'empfaengerTyp']) assert.equal(inv[k], rw[k], `${id}: ${k}`);
+  for (const k of LEER_WENN_FEHLT) assert.equal(inv[k], rw[k] ?? '', `${id}: ${k}`);
+  assert.equal(inv.steuerfall, rw.steuerfall ?? null, id + ': steuerfall');
+  assert.deepEqual(inv.positionen.map((p) => p.ust), rw.saetze, id + ': Steuersätze');
+  assert.deepEqual(inv.zuab.map((z) => ({ zuschlag: z.zuschlag, betrag: z.betrag, prozent: z.prozent, grund: z.grund })), rw.zuab ?? [], id + ': zuab');
+  assert.equal(inv.vorausbezahlt, rw.vorausbezahlt ?? 0, id + ': vorausbezahlt');
+  assert.equal(inv.vorausText, rw.vorausText ?? '', id + ': vorausText');
+  assert.deepEqual(inv.skonto, rw.skonto ?? [], id + ': skonto');
+  assert.deepEqual(inv.kunde, { ...w.kunde, ...(inv.kunde.leitwegId ? { leitwegId: inv.kunde.leitwegId } : {}) }, id + ': Empfänger');
+  assert.deepEqual(r.abs, w.absender, id + ': Absender');
+}
+
+const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG];
+
+test('every corpus invoice: expected record, sender, recomputation, validation and a valid CII XML', async () => {
+  const xml = [];
+  for (const e of ALLE) {
+    const r = await verarbeite(e);
+    vergleiche(e.id, r);
+    // The positions the recomputation saw are those the document shows.
+    const f = r.erk.f;
+    assert.equal(r.inv.positionen.length, e.erwartet.pos.length, e.id + ': Zahl der Positionen');
+    r.inv.positionen.forEach((p, i) => assert.equal(p.nettoDoc, e.erwartet.pos[i].netto, `${e.id}: Position ${i + 1}`));
+    if (r.fehler.length) continue;
+    const seller = { ...r.stamm };
+    const p = ER.pruefe(r.inv, seller);
+    assert.deepEqual(p.err, [], e.id + ': pruefe');
+    // Every printed figure is the computed one, so the XML's totals are those of the document.
+    const b = ER.berechne(r.inv);
+    assert.equal(b.brutto, f.brutto.b.v, e.id + ': Gesamtbetrag');
+    xml.push({ name: e.id, xml: ER.ciiXml(r.inv, seller), xrechnung: r.inv.format === 'xrechnung' });
+  }
+  ciiCheckOk(xml);
+});
