@@ -90,9 +90,12 @@ export function kopfZuordnung(row, profil) {
     for (const [feld, passt] of MUSTER) {
       if (!(feld in map) && passt(t)) { map[feld] = ci; return; }
     }
-    // "Preis" beside "Einzelpreis" is the line amount
-    if ('preis' in map && !('netto' in map) && /^preis\s*(?:€|eur|\(€\)|\(eur\))?$/i.test(t)) map.netto = ci;
   });
+  // "Preis" beside "Einzelpreis" is the line amount
+  if ('preis' in map && !('netto' in map) && /einzel|^ep$/i.test(texte[map.preis])) {
+    const ci = texte.findIndex((t, k) => k > map.preis && /^preis\s*(?:€|eur|\(€\)|\(eur\))?$/i.test(t) && !Object.values(map).includes(k));
+    if (ci >= 0) map.netto = ci;
+  }
   return map;
 }
 

@@ -1,0 +1,174 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import './umgebung.js';
+import * as G from '../fixtures/generator.js';
+import * as ENG from '../../src/eng/index.js';
+
+async function lies(inhalt, profil = null, format = 'docx') {
+  const dok = format === 'docx' ? await ENG.oeffne(await G.erzeuge({ inhalt }, 'docx')) : await ENG.oeffneXlsx(await G.erzeuge(inhalt, 'xlsx'));
+  const m = dok.typ === 'xlsx' ? ENG.xlsxModell(dok) : ENG.sammle(dok);
+  ENG.formateErkennen(m.items.map((i) => i.text).join('\n'));
+  return { m, r: ENG.leseTabelle(m, profil) };
+}
+const linien = (r) => r.f.summen.map((s) => [s.art, s.b.v, ...(s.art === 'ust' ? [s.rate] : [])]);
+const kopfTab = (kopf, ...zeilen) => ({ tabelle: [kopf, ...zeilen] });
+
+test('Kopfzeile: Zuordnung der Spalten nach Reihenfolge der Muster', async () => {
+  const faelle = [
+    [['Pos.', 'Bezeichnung', 'Menge', 'Einheit', 'Einzelpreis', 'Gesamt'], { pos: 0, bez: 1, menge: 2, einheit: 3, preis: 4, netto: 5 }],
+    [['Menge', 'Bezeichnung', 'Preis', 'Betrag'], { menge: 0, bez: 1, preis: 2, netto: 3 }],
+    [['Item', 'Description', 'Qty', 'Unit Price', 'Amount'], { pos: 0, bez: 1, menge: 2, preis: 3, netto: 4 }],
+    [['Item', 'Qty', 'Price', 'Amount'], { bez: 0, menge: 1, preis: 2, netto: 3 }],
+    [['lfd. Nr.', 'Tätigkeit', 'Std.', 'Satz', 'MwSt-Satz', 'Gesamtpreis'], { pos: 0, bez: 1, menge: 2, preis: 3, ust: 4, netto: 5 }],
+    [['Leistung', 'MwSt-Satz', 'Preis', 'Betrag'], { bez: 0, preis: 1, netto: 3 }],
+    [['Art.-Nr.', 'Bezeichnung', 'Menge', 'Einzelpreis', 'Preis'], { bez: 1, menge: 2, preis: 3, netto: 4 }],
+    [['Beschreibung', 'Rabatt %', 'Anzahl', 'EP', 'GP'], { bez: 0, rabatt: 1, menge: 2, preis: 3, netto: 4 }],
+  ];
+  for (const [kopf, map] of faelle) {
+    const { r } = await lies([kopfTab(kopf, kopf.map((_, i) => (i === Object.values(map).at(-1) ? '10,00' : 'x')))]);
+    assert.deepEqual(r?.tabelle.map, map, kopf.join(' | '));
+  }
+  for (const kopf of [['Bezeichnung', 'Betrag'], ['Menge', 'Preis', 'Betrag'], ['Pos', 'Bezeichnung', 'Menge']]) {
+    assert.equal((await lies([kopfTab(kopf, ['a', '1,00', '1,00'])])).r, null, kopf.join(' | '));
+  }
+});
+
+test('Kopfzeile: die ersten drei Zeilen jeder Tabelle, die beste gewinnt, das Profil entscheidet vor den Regeln', async () => {
+  const { r } = await lies([
+    kopfTab(['Rechnung', 'Datum'], ['Bezeichnung', 'Betrag']),
+    'Text',
+    kopfTab(['Titel'], ['Untertitel'], ['Leistung', 'Menge', 'Betrag'], ['Beratung', '1', '5,00'], ['Summe', '', '5,00']),
+    kopfTab(['Nr', 'Leistung', 'Menge', 'Preis', 'Betrag'], ['1', 'später', '1', '2,00', '2,00']),
+  ]);
+  assert.deepEqual([r.tabelle.ti, r.tabelle.kopf], [2, 0]);
+  // the fourth row is not a candidate
+  const spaet = await lies([kopfTab(['a'], ['b'], ['c'], ['Leistung', 'Menge', 'Betrag'], ['x', '1', '1,00'])]);
+  assert.equal(spaet.r, null);
+  const profil = { spalten: { 'leistungsbeschreibung(kurz)': 'bez', lfd: '-', summe: 'netto', stk: 'menge' } };
+  const p = await lies([kopfTab(['lfd', 'Leistungsbeschreibung (kurz)', 'Stk', 'Summe'], ['1', 'Wartung', '2', '80,00'])], profil);
+  assert.deepEqual(p.r.tabelle.map, { bez: 1, menge: 2, netto: 3 });
+  assert.equal(p.r.f.pos[0].menge, 2);
+});
+
+test('Positionen: Menge mit Einheit, Einheit aus der Kopfzeile, fehlender Preis oder fehlende Menge', async () => {
+  const { r } = await lies([
+    kopfTab(['Menge', 'Bezeichnung', 'Preis', 'Betrag'],
+      ['2,5 Std.', 'Beratung', '100,00', '250,00'],
+      ['3 Stk', 'Kabel', '', '12,30'],
+      ['', 'Pauschale', '40,00', '80,00'],
+      ['0', 'Kulanz', '', '7,00']),
+    'Gesamtbetrag 349,30 €',
+  ]);
+  assert.deepEqual(r.f.pos.map((p) => [p.menge, p.einheit, p.preis, p.netto, p.mengeTxt]),
+    [[2.5, 'Std.', 100, 250, '2,5 Std.'], [3, 'Stk', 4.1, 12.3, '3 Stk'], [2, '', 40, 80, ''], [0, '', 7, 7, '0']]);
+  const stunden = await lies([kopfTab(['Tätigkeit', 'Stunden', 'Stundensatz', 'Betrag'], ['Planung', '1,5', '80,00', '120,00']), 'Summe 120,00']);
+  assert.deepEqual([stunden.r.f.pos[0].menge, stunden.r.f.pos[0].einheit], [1.5, 'Std.']);
+  const tage = await lies([kopfTab(['Leistung', 'Anzahl Tage', 'Tagessatz', 'Betrag'], ['Workshop', '2', '900,00', '1.800,00']), 'Total 1.800,00']);
+  assert.deepEqual([tage.r.f.pos[0].menge, tage.r.f.pos[0].einheit, tage.r.f.pos[0].preis], [2, 'Tag', 900]);
+  const ohneMenge = await lies([kopfTab(['Pos', 'Leistung', 'Preis', 'Betrag'], ['1', 'Logo', '', '450,00']), 'Gesamt 450,00']);
+  assert.deepEqual([ohneMenge.r.f.pos[0].menge, ohneMenge.r.f.pos[0].preis, ohneMenge.r.f.pos[0].zelle], [1, 450, null]);
+});
+
+test('Positionen: Tausenderpunkt in Menge oder Preis nur, wenn der Betrag ihn bestätigt; Satz- und Betragsspalte der Steuer', async () => {
+  const { r } = await lies([
+    kopfTab(['Bezeichnung', 'Menge', 'Einzelpreis', 'MwSt', 'Betrag'],
+      ['Flyer', '2.500', '0,12', '19 %', '300,00'],
+      ['Folie', '1.5', '10,00', '7', '15,00'],
+      ['Maschine', '1', '1.200', '19%', '1.200,00']),
+    kopfTab(['Text'], ['x']),
+    'Gesamtbetrag 1.515,00 €',
+  ]);
+  assert.deepEqual(r.f.pos.map((p) => [p.menge, p.preis, p.rate]), [[2500, 0.12, 19], [1.5, 10, 7], [1, 1200, 19]]);
+  const betrag = await lies([kopfTab(['Bezeichnung', 'Menge', 'Preis', 'MwSt.', 'Netto'], ['Beratung', '2', '125,00', '47,50', '250,00']), 'Gesamt 297,50']);
+  assert.equal(betrag.r.f.pos[0].rate, null);
+});
+
+test('Summenzeilen in der Tabelle: Paarung von Bezeichnungen und Beträgen', async () => {
+  const { r } = await lies([kopfTab(['Pos.', 'Bezeichnung', 'Menge', 'Preis', 'Gesamt'],
+    ['1', 'Beratung', '10', '100,00', '1.000,00'],
+    ['', 'zweite Beschreibungszeile ohne Betrag', '', '', ''],
+    ['', 'Zwischensumme', '', '', '1.000,00 €'],
+    ['', 'USt 19 % auf 1.000,00 €', '', '', '190,00 €'],
+    ['', { bl: ['Netto 1.000,00', 'MwSt. 7 % 70,00'] }, '', '', ''],
+    ['', 'Gesamtbetrag', '', '', '1.190,00 €'],
+    ['', 'Hinweis: Bitte pünktlich zahlen 5,00', '', '', ''],
+    ['', 'abzgl. Abschlag 1 (netto 5.000,00 €, brutto 5.950,00 €)', '', '', ''],
+    ['', 'Restbetrag', '', '', '-4.760,00 €'])]);
+  assert.equal(r.f.pos.length, 1);
+  assert.equal(r.f.pos[0].bez, 'Beratung');
+  assert.deepEqual(linien(r), [['netto', 1000], ['ust', 190, 19], ['netto', 1000], ['ust', 70, 7], ['brutto', 1190], ['vor', 5950], ['rest', -4760]]);
+  assert.equal(r.f.summen[1].label, 'USt 19 % auf 1.000,00 €');
+  assert.equal(r.f.summen[5].art0, 'vor');
+  assert.deepEqual([r.f.netto.b.v, r.f.brutto.b.v, r.f.vor.length, r.f.rest.b.v], [1000, 1190, 1, -4760]);
+  assert.equal(r.f.summen[0].ri, 3);
+  assert.equal(r.tStart, 0);
+});
+
+test('Summen nach der Tabelle: Zuschlag, Skonto, Steuer, Ende nach dem Gesamtbetrag', async () => {
+  const { m, r } = await lies([
+    kopfTab(['Bezeichnung', 'Menge', 'Preis', 'Betrag'], ['Ware', '1', '1.000,00', '1.000,00']),
+    'Kopfzeile ist kein Teil',
+    'Nettobetrag 1.000,00 €',
+    'Rabatt 10 % -100,00 €',
+    'Nettobetrag nach Rabatt 900,00 €',
+    'Versandkosten 4,90 €',
+    '2 % Skonto 20,00 €',
+    'zzgl. 19 % MwSt. 171,93 €',
+    'Gesamtbetrag 1.076,83 €',
+    'abzgl. bereits gezahlt 500,00 €',
+    'Zahlbar sofort.',
+    'Restbetrag 576,83 €',
+  ]);
+  assert.deepEqual(linien(r), [['netto', 1000], ['abschlag', -100], ['netto', 900], ['zuschlag', 4.9], ['ust', 171.93, 19], ['brutto', 1076.83], ['vor', 500]]);
+  assert.deepEqual(r.f.zuab.map((z) => [z.art, z.pct]), [['abschlag', 10], ['zuschlag', NaN]]);
+  assert.deepEqual([r.f.netto.b.v, r.f.nettoNach.b.v, r.f.rest], [1000, 900, null]);
+  assert.equal(r.tEnd, m.items.find((i) => i.text === '1.000,00' && i.ci === 3).i);
+  assert.deepEqual(r.err, []);
+});
+
+test('Summen nach der Tabelle: Bezeichnung in einer Zelle nimmt den Betrag rechts daneben; Steuer ohne Satz', async () => {
+  const { r } = await lies([
+    kopfTab(['Bezeichnung', 'Menge', 'Preis', 'USt', 'Betrag'], ['Ware', '2', '50,00', '7 %', '100,00']),
+    kopfTab(['Summe netto', '', '100,00 €'], ['Mehrwertsteuer', 'Hinweis', '7,00 €'], ['Gesamtbetrag inkl. MwSt.', '107,00 €']),
+  ]);
+  assert.deepEqual(linien(r), [['netto', 100], ['ust', 7, 7], ['brutto', 107]]);
+  assert.equal(r.f.summen[1].vp.text, '7,00 €');
+});
+
+test('ein bloßes „Summe“ vor Steuer und Gesamtbetrag ist die Nettosumme; allein bleibt es der Gesamtbetrag', async () => {
+  const mit = await lies([kopfTab(['Bezeichnung', 'Menge', 'Preis', 'Gesamt'], ['A', '1', '10,00', '10,00'], ['Summe', '', '', '10,00'], ['MwSt. 19 %', '', '', '1,90'], ['Gesamtbetrag', '', '', '11,90'])]);
+  assert.deepEqual(linien(mit.r), [['netto', 10], ['ust', 1.9, 19], ['brutto', 11.9]]);
+  const allein = await lies([kopfTab(['Bezeichnung', 'Menge', 'Preis', 'Gesamt'], ['A', '1', '10,00', '10,00'], ['Summe', '', '', '10,00']), 'Gemäß § 19 UStG wird keine Umsatzsteuer berechnet.']);
+  assert.deepEqual(linien(allein.r), [['brutto', 10]]);
+});
+
+test('Fehler: keine Positionen, kein Gesamtbetrag; höchstens 16 Summenzeilen', async () => {
+  const leer = await lies([kopfTab(['Bezeichnung', 'Menge', 'Betrag'], ['nur Text', '', '']), 'Gesamtbetrag 0,00 €']);
+  assert.deepEqual(leer.r.err, ['In der Positionstabelle wurden keine Positionen erkannt.']);
+  const ohne = await lies([kopfTab(['Bezeichnung', 'Menge', 'Betrag'], ['A', '1', '5,00']), 'Netto 5,00 €']);
+  assert.deepEqual(ohne.r.err, ['Gesamtbetrag (z. B. „Gesamtbetrag“, „Rechnungsbetrag“, „Brutto“) nicht gefunden.']);
+  const viele = await lies([kopfTab(['Bezeichnung', 'Menge', 'Betrag'], ['A', '1', '5,00']), ...Array.from({ length: 40 }, (_, i) => `Zwischensumme ${i},00 €`)]);
+  assert.equal(viele.r.f.summen.length, 17);
+});
+
+test('Tabellenblatt: Überschrift über mehrere Spalten, Betragszelle, Summen neben dem Betrag', async () => {
+  const { r } = await lies({ blaetter: [{ merges: ['B3:C3'], zeilen: [
+    ['Rechnung'], [],
+    ['Pos', 'Bezeichnung', null, 'Menge', 'Einzelpreis', 'Gesamt'],
+    [1, null, 'Text in der zweiten Spalte der Spanne', 2, { v: 5, fmt: '#,##0.00 €' }, { v: 10, fmt: '#,##0.00 €' }],
+    [2, 'Zweite', 'Nebentext', 1, { v: 3, fmt: '#,##0.00' }, { v: 3, fmt: '#,##0.00' }],
+    [null, null, null, null, 'Summe netto', { v: 13, fmt: '#,##0.00 €' }],
+    [null, null, null, null, 'Rechnungsbetrag', { v: 15.47, fmt: '#,##0.00 €' }],
+    ['Zahlbar in 14 Tagen, Betrag 15,47 €'],
+  ] }] }, null, 'xlsx');
+  assert.deepEqual(r.f.pos.map((p) => [p.bez, p.menge, p.preis, p.netto, p.zelle]),
+    [['Text in der zweiten Spalte der Spanne', 2, 5, 10, { r: 3, c: 5 }], ['Zweite', 1, 3, 3, { r: 4, c: 5 }]]);
+  assert.deepEqual(linien(r), [['netto', 13], ['brutto', 15.47]]);
+});
+
+test('Wortschatz: Rabatt oder Zuschlag auf die ganze Rechnung', () => {
+  const faelle = [['Rabatt 5 %', 'abschlag'], ['abzgl. Gutschrift auf Rechnung 12', 'abschlag'], ['Discount', 'abschlag'],
+    ['Versandkostenpauschale', 'zuschlag'], ['Frachtkosten', 'zuschlag'], ['Handling fee', 'zuschlag'], ['Anfahrt', 'zuschlag'],
+    ['3 % Skonto', null], ['Early payment discount', null], ['Zwischensumme nach Rabatt', null], ['Gesamtbetrag', null], ['Beratung', null]];
+  for (const [t, art] of faelle) assert.equal(ENG.zuabArt(t), art, t);
+});
