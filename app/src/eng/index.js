@@ -6,3 +6,6 @@ export * from './docx.js';
 export * from './xlsx.js';
 export * from './odf.js';
 export * from './tabelle.js';
+export * from './erkenne.js';
+export * from './bauen.js';
+export * from './absender.js';
