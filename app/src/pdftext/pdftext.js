@@ -11,14 +11,14 @@ export { strBytes };
 
 const MAX_TIEFE = 4;
 // A hostile file can make a form draw itself over and over; the total work is bounded.
-export const TEXT_GRENZEN = { formen: 500, zeichen: 16 * 1024 * 1024 };
+export const TEXT_GRENZEN = { formen: 500, zeichen: 8 * 1024 * 1024 };
 const ENDE_FEHLER = /ohne Ende|unerwartetes Ende/;
 
 class Lauf {
   constructor(pdf) {
     this.pdf = pdf;
     this.fonts = new Map();
-    this.formInhalt = new Map();
+    this.formInhalt = new Map(); // decoded content and form streams by object number
     this.formen = 0;
     this.zeichen = 0;
     this.aus = [];
@@ -78,7 +78,10 @@ class Lauf {
   }
 
   async interpretiere(inhalt, resources, tiefe) {
-    if (this.zeichen + inhalt.length > TEXT_GRENZEN.zeichen) return;
+    // Past the budget the rest is cut off: the invoice's figures stand long before it.
+    const rest = TEXT_GRENZEN.zeichen - this.zeichen;
+    if (rest <= 0) return;
+    if (inhalt.length > rest) inhalt = inhalt.slice(0, rest);
     this.zeichen += inhalt.length;
     const lx = new Lexer(inhalt, 0);
     const n = inhalt.length;
@@ -174,10 +177,20 @@ class Lauf {
     const c = await this.pdf.resolve(dget(d, 'Contents'));
     const refs = c?.t === 'arr' ? c.v : [dget(d, 'Contents')];
     const teile = [];
+    let laenge = 0;
     for (const r of refs) {
+      // Many references to one large stream must not multiply the work either.
+      if (this.zeichen + laenge >= TEXT_GRENZEN.zeichen) break;
       if (r?.t !== 'ref') continue;
-      const o = await this.pdf.getObject(r.n);
-      if (o.stream !== null) teile.push(latin1(await this.pdf.streamData(o.val, o.stream)));
+      let text = this.formInhalt.get(r.n);
+      if (text === undefined) {
+        const o = await this.pdf.getObject(r.n);
+        if (o.stream === null) continue;
+        text = latin1(await this.pdf.streamData(o.val, o.stream));
+        this.formInhalt.set(r.n, text);
+      }
+      teile.push(text);
+      laenge += text.length + 1;
     }
     await this.interpretiere(teile.join('\n'), resources, 0);
     this.aus.push('\n');

@@ -142,6 +142,19 @@ test('a form XObject drawing itself hundreds of times is bounded in total work',
   const a = { n: 10, body: '<</Type/XObject/Subtype/Form/Resources<</XObject<</Y 11 0 R>>>>>>', stream: '/Y Do '.repeat(300) + 'BT (a) Tj ET' };
   const c = { n: 11, body: '<</Type/XObject/Subtype/Form/Resources<</XObject<</X 10 0 R>>>>>>', stream: '/X Do '.repeat(300) + 'BT (c) Tj ET' };
   await schnell(() => pdfText(seite('/X Do', { resources: '<</XObject<</X 10 0 R>>>>', extra: [a, c] })));
+  // Thousands of pages whose contents name one large stream thousands of times.
+  const gross = 'BT (Zeile) Tj ET\n'.repeat(20000);
+  const refs = Array(2000).fill('5 0 R').join(' ');
+  const seiten = Array.from({ length: 3000 }, (_, i) => ({ n: 10 + i, body: '<</Type/Page/Contents 4 0 R>>' }));
+  const viel = baue([
+    { n: 1, body: '<</Type/Catalog/Pages 2 0 R>>' },
+    { n: 2, body: '<</Type/Pages/Kids[' + seiten.map((x) => x.n + ' 0 R').join(' ') + ']>>' },
+    { n: 4, body: '[' + refs + ']' },
+    { n: 5, body: '<</Filter/FlateDecode>>', stream: zlib(gross) },
+    ...seiten,
+  ], { trailer: '/Root 1 0 R' });
+  const text = await schnell(() => pdfText(viel), 3000);
+  assert.ok(text.startsWith('Zeile Zeile'));
 });
 
 test('ToUnicode CMaps with thousands of large ranges and targets beyond U+10FFFF', async () => {

@@ -48,7 +48,7 @@ test('text operators: strings, kerning gaps, spaces at text positioning, inline 
 });
 
 test('form XObjects: text found up to depth 4 with their own or the current resources; images ignored', async () => {
-  // Form 10 draws form 11, which draws 12, 13, 14 (depth 4), which would draw 15 (depth 5, ignored).
+  // Form 10 (depth 1) draws 11, which draws 12, then 13 (depth 4); 13 draws 14 (depth 5, ignored).
   const form = (n, text, weiter, res = '') => ({ n, body: '<</Type/XObject/Subtype/Form/BBox[0 0 100 100]' + res + '>>',
     stream: 'BT /F1 9 Tf (' + text + ') Tj ET' + (weiter ? ' /X' + weiter + ' Do' : '') });
   const xo = '/XObject<</X10 10 0 R/X11 11 0 R/X12 12 0 R/X13 13 0 R/X14 14 0 R/X15 15 0 R/Bild 16 0 R>>';
