@@ -65,8 +65,21 @@ async function ping() {
  * Starts build/tarvelo. Returns {prozess, daten, ablage, token, basis, log(), stop()}.
  * `env` adds or overrides environment variables; `localAppData` reuses a data folder.
  */
-export async function starteHost({ env = {}, localAppData } = {}) {
+export async function starteHost(opt = {}) {
   if (!existsSync(HOST_PROGRAMM)) throw new Error('build/tarvelo fehlt: zuerst "make host" ausführen.');
+  // Another program (another test run's host) may take the port between the check and
+  // the start; the new host then ends at once, and a second try follows.
+  for (let versuch = 1; ; versuch++) {
+    try {
+      return await einStart(opt);
+    } catch (e) {
+      if (!e.portVerloren || versuch >= 3) throw e;
+      await warte(1000);
+    }
+  }
+}
+
+async function einStart({ env = {}, localAppData } = {}) {
   await sperren();
   try {
     const ende = Date.now() + 90000;
@@ -95,7 +108,12 @@ export async function starteHost({ env = {}, localAppData } = {}) {
     let token = '';
     const bis = Date.now() + 20000;
     while (!token) {
-      if (fertig) throw new Error('Der Host hat sich beim Start beendet:\n' + ausgabe);
+      if (fertig) {
+        const f = new Error('Der Host hat sich beim Start beendet:\n' + ausgabe);
+        f.portVerloren = await portBelegt();
+        if (!localAppData) rmSync(tmp, { recursive: true, force: true });
+        throw f;
+      }
       if (Date.now() > bis) { prozess.kill('SIGKILL'); throw new Error('Der Host meldet sich nicht:\n' + ausgabe); }
       try {
         const t = readFileSync(join(daten, 'sitzung.txt'), 'utf8').trim();
