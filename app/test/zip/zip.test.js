@@ -238,3 +238,32 @@ test('a DOCX written by LibreOffice reads, and LibreOffice reads an ODT written 
   const text = spawnSync('pdftotext', [f.eigenesZip, '-'], { encoding: 'utf8' }).stdout;
   assert.match(text, /Rechnung RE-ZIP-7 über 99,95 €/);
 });
+
+test('damaged copies of a container (fixed seed) end in data or a German sentence', async () => {
+  const gut = await zip([
+    { name: 'mimetype', data: bytes('application/vnd.oasis.opendocument.text'), store: true },
+    { name: 'content.xml', data: bytes('<office:document-content>' + 'Position 1, 19 % '.repeat(300) + '</office:document-content>') },
+    { name: 'META-INF/manifest.xml', data: bytes('<manifest:manifest/>') },
+  ], WANN);
+  const zentral = zentralOffset(gut);
+  let a = 4711;
+  const zufall = (n) => { a = (Math.imul(a, 1103515245) + 12345) >>> 0; return (a >>> 8) % n; };
+  const erlaubt = [/^Keine gültige DOCX\/ZIP-Datei\.$/, /^ZIP-Verzeichnis defekt\.$/, /^ZIP-Kompression \d+ nicht unterstützt\.$/,
+    /^ZIP-Eintrag „[^“]*“ ist (beschädigt|entpackt größer als)/, /^Die ZIP-Datei ist entpackt größer als/];
+  const schlecht = [];
+  for (let i = 0; i < 300; i++) {
+    let u = gut.slice();
+    if (i % 3 === 0) u = u.subarray(0, zufall(u.length));
+    else {
+      // Most flips land in the central directory and end record, where offsets and sizes live.
+      const von = i % 3 === 1 ? zentral : 0;
+      for (let k = 0; k < 1 + zufall(3); k++) u[von + zufall(u.length - von)] = zufall(256);
+    }
+    try {
+      await unzip(u);
+    } catch (f) {
+      if (f.constructor !== Error || !erlaubt.some((re) => re.test(f.message))) schlecht.push(i + ': ' + f);
+    }
+  }
+  assert.deepEqual(schlecht, []);
+});
