@@ -45,10 +45,8 @@ void zweiterStart(const fs::path& daten, const std::string& listenFehler) {
     const std::string token = leseSitzung(daten);
     if (!token.empty()) {
       BrowserStart b = starteBrowser(seitenAdresse(token), daten / "Profil");
-      if (b.erledigt) {
-        if (b.pid > 0) plattform::warteAufProzess(b.pid);
-        return;
-      }
+      // The new window belongs to the running host; this process just ends.
+      if (b.erledigt) return;
     }
   }
   meldung(

@@ -261,6 +261,9 @@ long starteVersteckt(const fs::path& programm, const std::vector<std::string>& a
   posix_spawn_file_actions_addopen(&aktionen, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&aktionen, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
+  // The listener and other descriptors must not live on in the child: a
+  // browser outliving the host would keep the port taken.
+  posix_spawn_file_actions_addclosefrom_np(&aktionen, 3);
   pid_t pid = 0;
   int r = posix_spawn(&pid, programm.c_str(), &aktionen, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&aktionen);

@@ -1,0 +1,347 @@
+// The real executable on the real port 47019: start-up, ping, a second
+// start, the dry run, consent over HTTP, the browser window and the end.
+// Suites named "...Port" run one at a time (see CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <thread>
+
+#include "helfer/helfer.h"
+#include "platform/plattform.h"
+
+namespace tarvelo::test {
+namespace {
+
+using nlohmann::json;
+
+struct Lauf {
+  int status = -1;
+  std::string ausgabe;  // standard output and error together
+};
+
+// Runs the program to its end with the current environment.
+Lauf laufe(const std::string& argumente) {
+  Lauf l;
+  std::string befehl = std::string("'") + TARVELO_PROGRAMM + "' " + argumente + " 2>&1";
+  FILE* f = popen(befehl.c_str(), "r");
+  char buf[512];
+  while (f && fgets(buf, sizeof buf, f)) l.ausgabe += buf;
+  int st = f ? pclose(f) : -1;
+  l.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return l;
+}
+
+httplib::Client klient() {
+  httplib::Client c("127.0.0.1", 47019);
+  c.set_connection_timeout(2, 0);
+  c.set_read_timeout(5, 0);
+  return c;
+}
+
+bool portFrei() {
+  auto r = klient().Get("/ping");
+  return !r;
+}
+
+class StartPort : public ::testing::Test {
+ protected:
+  TempOrdner tmp;
+  fs::path daten = tmp.pfad() / "Tarvelo";
+  Umgebung lad{"LOCALAPPDATA", tmp.pfad().string()};
+  Umgebung keinBrowser{"KARVO_KEIN_BROWSER", "1"};
+  Umgebung edge{"KARVO_EDGE", std::nullopt};
+  Umgebung zip{"KARVO_ZIPTEST", std::nullopt};
+  Umgebung ablage{"KARVO_ABLAGE", std::nullopt};
+  Umgebung display{"DISPLAY", std::nullopt};
+  Umgebung wayland{"WAYLAND_DISPLAY", std::nullopt};
+  long pid = 0;
+
+  void SetUp() override {
+    // Another host may still be ending (or run by a browser test nearby).
+    for (int i = 0; i < 300 && !portFrei(); ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(portFrei()) << "port 47019 is taken before the test";
+  }
+  void TearDown() override {
+    if (pid > 0) {
+      kill(static_cast<pid_t>(pid), SIGKILL);
+      plattform::warteAufProzess(pid);
+    }
+  }
+
+  // Starts the host in the background and waits for its ping.
+  void starteHost(std::vector<std::string> argumente = {}) {
+    std::string fehler;
+    pid = plattform::starteVersteckt(TARVELO_PROGRAMM, argumente, fehler);
+    ASSERT_GT(pid, 0) << fehler;
+    for (int i = 0; i < 100; ++i) {
+      if (auto r = klient().Get("/ping"); r && r->status == 200) return;
+      std::this_thread::sleep_for(50ms);
+    }
+    FAIL() << "the host did not answer its ping";
+  }
+  // Waits until the host process has ended; false after `frist`.
+  bool warteEnde(std::chrono::milliseconds frist = 5000ms) {
+    for (auto t = 0ms; t < frist; t += 20ms) {
+      int st;
+      if (waitpid(static_cast<pid_t>(pid), &st, WNOHANG) == static_cast<pid_t>(pid)) {
+        pid = 0;
+        return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  std::string token() { return lies(daten / "sitzung.txt"); }
+  std::string basis() {
+    std::string b = "/";
+    b += token();
+    b += '/';
+    return b;
+  }
+  httplib::Headers eigen() { return {{"Origin", "http://127.0.0.1:47019"}}; }
+  std::vector<std::string> logZeilen() {
+    std::vector<std::string> z;
+    std::string s = lies(daten / "protokoll.txt");
+    for (size_t a = 0, e; (e = s.find("\r\n", a)) != std::string::npos; a = e + 2)
+      z.push_back(s.substr(a + 21, e - a - 21));
+    return z;
+  }
+  void beendeUndPruefe() {
+    auto r = klient().Post((basis() + "api/ende").c_str(), eigen(), "", "text/plain");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 204);
+    ASSERT_TRUE(warteEnde()) << "api/ende did not end the host";
+    EXPECT_FALSE(fs::exists(daten / "sitzung.txt"));
+    ASSERT_FALSE(logZeilen().empty());
+    EXPECT_EQ(logZeilen().back(), "Beendet");
+    EXPECT_TRUE(portFrei());
+  }
+};
+
+TEST_F(StartPort, PingSitzungZweiterStartUndEnde) {
+  starteHost();
+  auto ping = klient().Get("/ping");
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->body, "kvx 2.0.3");
+  EXPECT_EQ(ping->get_header_value("X-Frame-Options"), "DENY");
+
+  const std::string t = token();
+  EXPECT_TRUE(std::regex_match(t, std::regex("[0-9a-f]{48}"))) << t;
+  EXPECT_EQ(fs::status(daten / "sitzung.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(lies(daten / "version.txt"), "Tarvelo 2.0.3\r\n");
+  EXPECT_EQ(logZeilen(), std::vector<std::string>{"Start Version 2.0.3"});
+  EXPECT_EQ(lies(daten / "protokoll.txt").find(t), std::string::npos) << "token in the log";
+
+  // A second start finds this host, opens nothing and ends silently.
+  Lauf zweiter = laufe("");
+  EXPECT_EQ(zweiter.status, 0);
+  EXPECT_EQ(zweiter.ausgabe, "");
+  EXPECT_EQ(token(), t);
+  auto seite = klient().Get(basis().c_str());
+  ASSERT_TRUE(seite);
+  EXPECT_EQ(seite->status, 200);
+  EXPECT_NE(seite->body.find("connect-src 'self'"), std::string::npos);
+
+  // Two end requests in a row end the host once.
+  auto r1 = klient().Post((basis() + "api/ende").c_str(), eigen(), "", "text/plain");
+  auto r2 = klient().Post((basis() + "api/ende").c_str(), eigen(), "", "text/plain");
+  ASSERT_TRUE(r1 && r2);
+  EXPECT_EQ(r1->status, 204);
+  EXPECT_EQ(r2->status, 204);
+  ASSERT_TRUE(warteEnde());
+  EXPECT_FALSE(fs::exists(daten / "sitzung.txt"));
+  EXPECT_EQ(logZeilen(), (std::vector<std::string>{"Start Version 2.0.3", "Beendet"}));
+}
+
+TEST_F(StartPort, TrockenlaufDruecktDreiZeilenUndLauschtNicht) {
+  fs::create_directories(daten / "App" / "alt");
+  // A browser on PATH: the dry run names it.
+  const fs::path bin = tmp.pfad() / "bin";
+  fs::create_directories(bin);
+  schreibe(bin / "google-chrome", "#!/bin/sh\nexit 0\n");
+  fs::permissions(bin / "google-chrome", fs::perms::owner_all);
+  Umgebung pfad("PATH", bin.string());
+
+  Lauf l = laufe("--trocken");
+  EXPECT_EQ(l.status, 0);
+  const std::string profil = (daten / "Profil").string();
+  EXPECT_EQ(l.ausgabe, "Daten:   " + daten.string() + "\nBrowser: " + (bin / "google-chrome").string() +
+                           "\nAufruf:  --app=http://127.0.0.1:47019/<token>/ --user-data-dir=" + profil +
+                           " --no-first-run --no-default-browser-check --disable-sync "
+                           "--window-size=1300,920\n");
+  EXPECT_TRUE(fs::is_directory(daten / "Profil"));
+  EXPECT_FALSE(fs::exists(daten / "App"));
+  EXPECT_EQ(lies(daten / "version.txt"), "Tarvelo 2.0.3\r\n");
+  EXPECT_FALSE(fs::exists(daten / "sitzung.txt")) << "no token is made";
+  EXPECT_TRUE(logZeilen().empty()) << "nothing started";
+
+  Umgebung keiner("PATH", (tmp.pfad() / "leer").string());
+  EXPECT_NE(laufe("--trocken").ausgabe.find("\nBrowser: \nAufruf:  --app="), std::string::npos);
+}
+
+TEST_F(StartPort, TrockenErstAlsZweitesArgumentWirktNicht) {
+  starteHost({"x", "--trocken"});
+  EXPECT_TRUE(fs::exists(daten / "sitzung.txt"));
+  beendeUndPruefe();
+}
+
+TEST_F(StartPort, ZustimmungUeberHttpUndBeimNaechstenStart) {
+  Umgebung benutzer("USERNAME", "Erika");
+  Umgebung rechner("COMPUTERNAME", "BUERO-PC");
+  starteHost();
+  auto c = klient();
+  auto status = c.Get((basis() + "api/status").c_str(), eigen());
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->status, 403);
+  EXPECT_EQ(json::parse(status->body)["fehler"], "Bitte zuerst den Nutzungsbedingungen zustimmen.");
+
+  auto bed = c.Get((basis() + "api/bedingungen").c_str(), eigen());
+  ASSERT_TRUE(bed);
+  json b = json::parse(bed->body);
+  EXPECT_EQ(b["fassung"], "2.0.1");
+  EXPECT_EQ(b["zugestimmt"], false);
+  // The hash the page shows is the SHA-256 of the text it received.
+  EXPECT_EQ(b["hash"], plattform::sha256Hex(b["text"].get<std::string>()));
+
+  auto falsch = c.Post((basis() + "api/zustimmung").c_str(), eigen(),
+                       json{{"haken", true}, {"hash", "0"}}.dump(), "application/json");
+  ASSERT_TRUE(falsch);
+  EXPECT_EQ(falsch->status, 400);
+
+  auto ja = c.Post((basis() + "api/zustimmung").c_str(), eigen(),
+                   json{{"haken", true}, {"hash", b["hash"]}, {"sprache", "de"}}.dump(),
+                   "application/json");
+  ASSERT_TRUE(ja);
+  ASSERT_EQ(ja->status, 200) << ja->body;
+  status = c.Get((basis() + "api/status").c_str(), eigen());
+  ASSERT_TRUE(status);
+  ASSERT_EQ(status->status, 200);
+  json s = json::parse(status->body);
+  EXPECT_EQ(s["app"], "kvx");
+  EXPECT_EQ(s["version"], "2.0.3");
+  EXPECT_EQ(s["fenster"], false);
+  EXPECT_TRUE(fs::exists(daten / "zustimmung.json"));
+  beendeUndPruefe();
+
+  // The next start carries the consent over.
+  starteHost();
+  status = klient().Get((basis() + "api/status").c_str(), eigen());
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->status, 200);
+  auto zeilen = logZeilen();
+  EXPECT_NE(std::find_if(zeilen.begin(), zeilen.end(),
+                         [](const std::string& z) {
+                           return z.find("(Fassung 2.0.1) gilt weiter") != std::string::npos;
+                         }),
+            zeilen.end());
+
+  // Revocation ends the host and removes the record.
+  auto w = klient().Post((basis() + "api/widerruf").c_str(), eigen(), "", "text/plain");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->status, 204);
+  ASSERT_TRUE(warteEnde());
+  EXPECT_FALSE(fs::exists(daten / "zustimmung.json"));
+  EXPECT_EQ(logZeilen().back(), "Beendet");
+}
+
+TEST_F(StartPort, FremdesProgrammAufDemPort) {
+  httplib::Server fremd;
+  // Like most servers: reuse the address (earlier test runs leave TIME_WAIT behind).
+  fremd.set_socket_options([](auto sock) { plattform::einzelBelegung(static_cast<std::intptr_t>(sock)); });
+  fremd.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("hallo", "text/plain");
+  });
+  ASSERT_TRUE(fremd.bind_to_port("127.0.0.1", 47019));
+  std::thread t([&] { fremd.listen_after_bind(); });
+  Lauf l = laufe("");
+  fremd.stop();
+  t.join();
+  EXPECT_EQ(l.status, 0);
+  EXPECT_NE(l.ausgabe.find("Das Werkzeug konnte nicht starten, weil die lokale Adresse "
+                           "127.0.0.1:47019 schon von einem anderen Programm belegt ist.\n\n"),
+            std::string::npos)
+      << l.ausgabe;
+  EXPECT_FALSE(fs::exists(daten / "sitzung.txt"));
+}
+
+TEST_F(StartPort, BrowserFensterUndSeinEnde) {
+  // A stand-in browser that notes its arguments and keeps a child alive.
+  const fs::path bin = tmp.pfad() / "bin";
+  const fs::path aufrufe = tmp.pfad() / "aufrufe";
+  fs::create_directories(bin);
+  fs::create_directories(aufrufe);
+  schreibe(bin / "chromium",
+           "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + aufrufe.string() +
+               "/$$\"\nsleep 300 &\necho $! > \"" + aufrufe.string() + "/$$.kind\"\nwait\n");
+  fs::permissions(bin / "chromium", fs::perms::owner_all);
+  Umgebung pfad("PATH", bin.string() + ":/usr/bin:/bin");
+  Umgebung browser("KARVO_KEIN_BROWSER", std::nullopt);
+
+  starteHost();
+  const std::string adresse = "http://127.0.0.1:47019/" + token() + "/";
+  std::vector<fs::path> gestartet;
+  for (int i = 0; i < 100 && gestartet.empty(); ++i) {
+    for (auto& e : fs::directory_iterator(aufrufe))
+      if (e.path().extension().empty()) gestartet.push_back(e.path());
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(gestartet.size(), 1u);
+  std::string erwartet = "--app=" + adresse + "\n--user-data-dir=" + (daten / "Profil").string() +
+                         "\n--no-first-run\n--no-default-browser-check\n--disable-sync\n"
+                         "--window-size=1300,920\n";
+  // Chromium refuses to run as root without its sandbox switched off.
+  if (geteuid() == 0) erwartet += "--no-sandbox\n";
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(lies(gestartet[0]), erwartet);
+  EXPECT_NE(lies(daten / "protokoll.txt")
+                .find("Eigenes Fenster nicht möglich: WebView2-Laufzeit nicht gefunden – "
+                      "Edge-Fenster wird verwendet"),
+            std::string::npos);
+
+  // A second start opens another window on the first host's page.
+  Lauf zweiter = laufe("");
+  EXPECT_EQ(zweiter.status, 0);
+  EXPECT_EQ(zweiter.ausgabe, "");
+  // The stand-in writes its arguments a moment after the start.
+  std::vector<fs::path> fenster;
+  for (int i = 0; i < 100 && fenster.size() < 2; ++i) {
+    fenster.clear();
+    for (auto& e : fs::directory_iterator(aufrufe))
+      if (e.path().extension().empty() && !lies(e.path()).empty()) fenster.push_back(e.path());
+    std::this_thread::sleep_for(20ms);
+  }
+  for (const fs::path& f : fenster) EXPECT_EQ(lies(f).rfind("--app=" + adresse + "\n", 0), 0u);
+  EXPECT_EQ(fenster.size(), 2u);
+
+  // The end takes the first window's whole process tree with it.
+  const pid_t kind = std::stoi(lies(fs::path(gestartet[0].string() + ".kind")));
+  beendeUndPruefe();
+  // Killed children may linger as zombies until the system reaps them.
+  auto lebt = [](pid_t p) {
+    const std::string stat = lies("/proc/" + std::to_string(p) + "/stat");
+    const auto klammer = stat.rfind(')');
+    return klammer != std::string::npos && klammer + 2 < stat.size() && stat[klammer + 2] != 'Z';
+  };
+  bool weg = false;
+  for (int i = 0; i < 50 && !weg; ++i) {
+    weg = !lebt(kind);
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(weg) << "the browser's child survived the shutdown";
+  // The second start's window is not the first host's business.
+  for (const fs::path& f : fenster)
+    if (f != gestartet[0]) {
+      const pid_t zweit = std::stoi(f.filename().string());
+      EXPECT_TRUE(lebt(zweit));
+      kill(-zweit, SIGKILL);
+    }
+}
+
+}  // namespace
+}  // namespace tarvelo::test
