@@ -14,7 +14,7 @@ export const ODS_WDH = 200;
 const MAX_LEER = 1000;
 // Characters of Word XML an .odt may turn into: nested repeated tables multiply.
 export const ODT_MAX_ZEICHEN = 32 * 1024 * 1024;
-export const ODS_MAX_ZELLEN = 2000000;
+export const ODS_MAX_ZELLEN = 500000;
 
 export function odfAnzahl(wert, max) {
   const n = Number.parseInt(wert ?? '', 10);

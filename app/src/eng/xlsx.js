@@ -18,7 +18,7 @@ export const FORMATE = Object.freeze({
 export const MAX_ZEILEN = 1048576;
 export const MAX_SPALTEN = 16384;
 // Stored cells per workbook and cells of the model grid: far above any invoice.
-export const MAX_ZELLEN = 2000000;
+export const MAX_ZELLEN = 1000000;
 export const MAX_RASTER = 500000;
 
 const KEINE_EXCEL = 'Das ist keine Excel-Datei (XLSX).';
