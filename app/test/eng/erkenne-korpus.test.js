@@ -9,7 +9,7 @@ import { oeffne, oeffneOdt, oeffneXlsx, oeffneOds } from '../../src/eng/index.js
 import { erkenne } from '../../src/eng/erkenne.js';
 import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
 import { absender } from '../../src/eng/absender.js';
-import { erzeuge } from '../fixtures/generator.js';
+import { fassungen } from './korpus-hilfe.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
 import { ERWARTET } from '../fixtures/erwartet.js';
@@ -33,8 +33,8 @@ function empfaengerTyp(f, kunde) {
   return 'inland';
 }
 
-async function verarbeite(e) {
-  const dok = await OEFFNER[e.format](await erzeuge(e.desc, e.format));
+async function verarbeite(e, format, bytes) {
+  const dok = await OEFFNER[format](bytes);
   if (e.blatt !== undefined) dok.blatt = e.blatt;
   const abs = absender(dok, null);
   const stamm = { ...STAMM, ...abs };
@@ -54,43 +54,44 @@ async function verarbeite(e) {
 
 const LEER_WENN_FEHLT = ['kdnr', 'bestellnr', 'vertragsnr', 'bezugNr', 'bezugDatum', 'befreiungsgrund'];
 
-function vergleiche(id, r) {
+function vergleiche(name, id, r) {
   const w = ERWARTET[id];
-  assert.ok(w, 'keine Erwartung für ' + id);
+  assert.ok(w, 'keine Erwartung für ' + name);
   const { inv } = r;
-  assert.deepEqual(r.fehler, w.fehler ?? [], id + ': Meldungen');
+  assert.deepEqual(r.fehler, w.fehler ?? [], name + ': Meldungen');
   const rw = w.rechnung;
-  for (const k of ['typ', 'nr', 'datum', 'von', 'bis', 'faellig', 'empfaengerTyp']) assert.equal(inv[k], rw[k], `${id}: ${k}`);
-  for (const k of LEER_WENN_FEHLT) assert.equal(inv[k], rw[k] ?? '', `${id}: ${k}`);
-  assert.equal(inv.steuerfall, rw.steuerfall ?? null, id + ': steuerfall');
-  assert.deepEqual(inv.positionen.map((p) => p.ust), rw.saetze, id + ': Steuersätze');
-  assert.deepEqual(inv.zuab.map((z) => ({ zuschlag: z.zuschlag, betrag: z.betrag, prozent: z.prozent, grund: z.grund })), rw.zuab ?? [], id + ': zuab');
-  assert.equal(inv.vorausbezahlt, rw.vorausbezahlt ?? 0, id + ': vorausbezahlt');
-  assert.equal(inv.vorausText, rw.vorausText ?? '', id + ': vorausText');
-  assert.deepEqual(inv.skonto, rw.skonto ?? [], id + ': skonto');
-  assert.deepEqual(inv.kunde, { ...w.kunde, ...(inv.kunde.leitwegId ? { leitwegId: inv.kunde.leitwegId } : {}) }, id + ': Empfänger');
-  assert.deepEqual(r.abs, w.absender, id + ': Absender');
+  for (const k of ['typ', 'nr', 'datum', 'von', 'bis', 'faellig', 'empfaengerTyp']) assert.equal(inv[k], rw[k], `${name}: ${k}`);
+  for (const k of LEER_WENN_FEHLT) assert.equal(inv[k], rw[k] ?? '', `${name}: ${k}`);
+  assert.equal(inv.steuerfall, rw.steuerfall ?? null, name + ': steuerfall');
+  assert.deepEqual(inv.positionen.map((p) => p.ust), rw.saetze, name + ': Steuersätze');
+  assert.deepEqual(inv.zuab.map((z) => ({ zuschlag: z.zuschlag, betrag: z.betrag, prozent: z.prozent, grund: z.grund })), rw.zuab ?? [], name + ': zuab');
+  assert.equal(inv.vorausbezahlt, rw.vorausbezahlt ?? 0, name + ': vorausbezahlt');
+  assert.equal(inv.vorausText, rw.vorausText ?? '', name + ': vorausText');
+  assert.deepEqual(inv.skonto, rw.skonto ?? [], name + ': skonto');
+  assert.deepEqual(inv.kunde, { ...w.kunde, ...(inv.kunde.leitwegId ? { leitwegId: inv.kunde.leitwegId } : {}) }, name + ': Empfänger');
+  assert.deepEqual(r.abs, w.absender, name + ': Absender');
 }
 
 const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG];
 
-test('every corpus invoice: expected record, sender, recomputation, validation and a valid CII XML', async () => {
+test('every corpus invoice, also as LibreOffice wrote it: expected record, sender, recomputation, validation and a valid CII XML', async () => {
   const xml = [];
-  for (const e of ALLE) {
-    const r = await verarbeite(e);
-    vergleiche(e.id, r);
+  for (const v of await fassungen(ALLE)) {
+    const e = v.eintrag;
+    const r = await verarbeite(e, v.format, v.bytes);
+    vergleiche(v.name, e.id, r);
     // The positions the recomputation saw are those the document shows.
     const f = r.erk.f;
-    assert.equal(r.inv.positionen.length, e.erwartet.pos.length, e.id + ': Zahl der Positionen');
-    r.inv.positionen.forEach((p, i) => assert.equal(p.nettoDoc, e.erwartet.pos[i].netto, `${e.id}: Position ${i + 1}`));
+    assert.equal(r.inv.positionen.length, e.erwartet.pos.length, v.name + ': Zahl der Positionen');
+    r.inv.positionen.forEach((p, i) => assert.equal(p.nettoDoc, e.erwartet.pos[i].netto, `${v.name}: Position ${i + 1}`));
     if (r.fehler.length) continue;
     const seller = { ...r.stamm };
     const p = ER.pruefe(r.inv, seller);
-    assert.deepEqual(p.err, [], e.id + ': pruefe');
+    assert.deepEqual(p.err, [], v.name + ': pruefe');
     // Every printed figure is the computed one, so the XML's totals are those of the document.
     const b = ER.berechne(r.inv);
-    assert.equal(b.brutto, f.brutto.b.v, e.id + ': Gesamtbetrag');
-    xml.push({ name: e.id, xml: ER.ciiXml(r.inv, seller), xrechnung: r.inv.format === 'xrechnung' });
+    assert.equal(b.brutto, f.brutto.b.v, v.name + ': Gesamtbetrag');
+    xml.push({ name: v.name, xml: ER.ciiXml(r.inv, seller), xrechnung: r.inv.format === 'xrechnung' });
   }
   ciiCheckOk(xml);
 });
