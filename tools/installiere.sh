@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 brauche=(g++ cmake make pkg-config libcpp-httplib-dev nlohmann-json3-dev zlib1g-dev libssl-dev nodejs npm)
 if [ "$art" = test ]; then
   brauche+=(libgtest-dev chromium libreoffice-writer libreoffice-calc default-jre-headless maven
-            libsaxonhe-java libxml2-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation)
+            libsaxonhe-java libxml2-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation unzip)
 fi
 
 fehlt=()

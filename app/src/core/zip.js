@@ -132,6 +132,8 @@ function dosZeit(when) {
 
 /** Writes the members in their order; `store` keeps a member uncompressed (OpenDocument "mimetype"). */
 export async function zip(members, when) {
+  // The end record counts entries in 16 bits; more would silently write a broken container.
+  if (members.length > 0xffff) throw new Error('Zu viele Einträge für eine ZIP-Datei.');
   const { zeit, datum } = dosZeit(when);
   const lokal = [];
   const zentral = [];

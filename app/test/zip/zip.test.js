@@ -43,19 +43,15 @@ test('zip and unzip round trip keeps names, data and order; other tools accept t
   assert.deepEqual(verz.map((e) => e.methode), [0, 8, 8, 8, 0]);
   assert.ok(verz[1].komprimiert < verz[1].groesse / 10);
 
-  // An independent reader verifies the CRCs and sees the time stamp.
+  // Info-ZIP, an independent reader, verifies every CRC and sees method and time stamp.
   const dir = mkdtempSync(join(tmpdir(), 'zip-'));
   try {
     writeFileSync(join(dir, 'a.zip'), z);
-    const py = spawnSync('python3', ['-c', `
-import zipfile,sys
-z=zipfile.ZipFile(sys.argv[1])
-assert z.testzip() is None
-for i in z.infolist(): print(i.filename, i.date_time, i.compress_type)
-`, join(dir, 'a.zip')], { encoding: 'utf8' });
-    assert.equal(py.status, 0, py.stderr);
-    const zeilen = py.stdout.trim().split('\n');
-    assert.equal(zeilen[3], 'Bilder/Größe äöü.bin (2026, 3, 14, 10, 30, 42) 8');
+    const t = spawnSync('unzip', ['-tq', join(dir, 'a.zip')], { encoding: 'utf8' });
+    assert.equal(t.status, 0, t.stdout + t.stderr);
+    const info = spawnSync('zipinfo', ['-T', join(dir, 'a.zip')], { encoding: 'utf8' }).stdout.split('\n').filter((l) => /^[-d]/.test(l));
+    assert.deepEqual(info.map((l) => l.match(/ (stor|defN) (\d{8}\.\d{6}) /).slice(1).join(' ')),
+      ['stor 20260314.103042', 'defN 20260314.103042', 'defN 20260314.103042', 'defN 20260314.103042', 'stor 20260314.103042']);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
