@@ -236,7 +236,8 @@ async function baue() {
   renameSync(join(tmp, 'a1/rechnung.pdf'), join(tmp, DATEIEN.pdfA1a));
   writeFileSync(join(tmp, DATEIEN.pdfA1b), alsA1b(readFileSync(join(tmp, DATEIEN.pdfA1a))));
   renameSync(join(tmp, 'a2/rechnung.pdf'), join(tmp, DATEIEN.pdfA2b));
-  await lauf('qpdf', ['--object-streams=generate', join(tmp, DATEIEN.pdfA2b), join(tmp, DATEIEN.objektStreams)]);
+  // PDF/A wants an end-of-line before every "endstream"; without it the copy would no longer be a PDF/A.
+  await lauf('qpdf', ['--object-streams=generate', '--newline-before-endstream', join(tmp, DATEIEN.pdfA2b), join(tmp, DATEIEN.objektStreams)]);
   await lauf('qpdf', ['--encrypt', '', 'besitzer', '256', '--', join(tmp, DATEIEN.normal), join(tmp, DATEIEN.verschluesselt)]);
   writeFileSync(join(tmp, DATEIEN.inkrementell), inkrementell(readFileSync(join(tmp, DATEIEN.normal))));
   writeFileSync(join(tmp, DATEIEN.falscheLaenge), falscheLaenge(readFileSync(join(tmp, DATEIEN.normal))));
