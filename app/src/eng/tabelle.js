@@ -43,6 +43,9 @@ export function zuabArt(label) {
 const INKL_UST = /(?:inkl\.?|inklusive|incl\.?|including|einschl\.?|einschließlich)\s*(?:der\s*|gesetzl\.?\s*|gesetzlichen\s*)?(?:\d+(?:[.,]\d+)?\s*%\s*)?(?:mwst|ust|umsatzsteuer|mehrwertsteuer|vat|tax)/i;
 const hatUst = (t) => WORT.ust.test(t) && !(INKL_UST.test(t) && WORT.gesamt.test(t.replace(INKL_UST, '')));
 
+// A cell holding only a rate ("19 %"), as beside "MwSt." in a totals row.
+const NUR_SATZ = /^\d{1,2}(?:[.,]\d{1,2})?\s*%$/;
+
 // A bare "Summe"/"Total" may be the net subtotal when tax lines follow it.
 const SCHWACH = /^(?:summe|total)\s*(?:eur|€)?\s*:?\s*$/i;
 
@@ -219,6 +222,9 @@ function summenZeile(row, ri, tab, nachGesamt) {
         const eigen = b && t.slice(0, b.idx).trim() ? b : null;
         const l = { p, text: t, b: eigen, vor, nr: folge.length };
         labels.push(l); folge.push(l);
+      } else if (NUR_SATZ.test(t) && labels.length && hatUst(labels[labels.length - 1].text) && !labels[labels.length - 1].text.includes('%')) {
+        // "MwSt. | 19 % | 57,00": the rate in a cell of its own belongs to the label
+        labels[labels.length - 1].text += ' ' + t;
       } else {
         const b = letzterBetrag(t);
         if (b) { const w = { p, b, wert: true, nr: folge.length, frei: true }; werte.push(w); folge.push(w); }
@@ -326,7 +332,7 @@ export function leseTabelle(modell, profil = null) {
     const istPos = row.cells.length >= nFelder
       && !Number.isNaN(zahl(feldText(row, sp.netto).text))
       && feldText(row, sp.bez).text !== ''
-      && !(hatSummenLabel && !mengeTxt && !preisTxt);
+      && !(hatSummenLabel && (!mengeTxt || NUR_SATZ.test(mengeTxt)) && (!preisTxt || NUR_SATZ.test(preisTxt)));
     if (istPos) {
       pos.push(position(row, ri, tab, kopf.map, sp, kopfZeile, deutsch));
       letzte = ri;

@@ -84,6 +84,10 @@ test('every corpus invoice, also as LibreOffice wrote it: expected record, sende
     const f = r.erk.f;
     assert.equal(r.inv.positionen.length, e.erwartet.pos.length, v.name + ': Zahl der Positionen');
     r.inv.positionen.forEach((p, i) => assert.equal(p.nettoDoc, e.erwartet.pos[i].netto, `${v.name}: Position ${i + 1}`));
+    if (KORPUS_ERKENNUNG.includes(e)) {
+      assert.deepEqual(f.summen.map((x) => [x.art, x.b.v, x.art === 'ust' ? x.rate : null]),
+        e.erwartet.summen.map((x) => [x.art, x.v, x.art === 'ust' ? x.rate : null]), v.name + ': Summenzeilen');
+    }
     if (r.fehler.length) continue;
     const seller = { ...r.stamm };
     const p = ER.pruefe(r.inv, seller);
