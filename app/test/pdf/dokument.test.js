@@ -202,6 +202,7 @@ test('loading refuses what is not a readable PDF, in German', async () => {
     ['Zeilen über das Ende', gut.replace('xref\n0 1\n', 'xref\n0 999999999\n'), 'PDF: Querverweistabelle fehlerhaft.'],
     ['Trailer kein Wörterbuch', gut.replace(/trailer\n<</, 'trailer\n[<<').replace(/>>\nstartxref/, '>>]\nstartxref'), 'PDF: Querverweistabelle fehlerhaft.'],
     ['verschlüsselt', gut.replace('/Root 1 0 R', '/Root 1 0 R/Encrypt 9 0 R'), 'Die PDF ist verschlüsselt – bitte ohne Kennwort/Schutz exportieren.'],
+    ['verschlüsselt, ältere Abschnitte kaputt', gut.replace('/Root 1 0 R', '/Root 1 0 R/Encrypt 9 0 R/Prev 3'), 'Die PDF ist verschlüsselt – bitte ohne Kennwort/Schutz exportieren.'],
   ];
   const stm = latin1(seite('q Q', { opt: { art: 'stream' } }));
   faelle.push(['kein XRef-Typ', stm.replace('/Type/XRef', '/Type/XRaf'), 'PDF: Querverweis-Stream erwartet.']);

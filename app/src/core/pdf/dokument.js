@@ -7,6 +7,7 @@ import { leseTabelle, leseXrefStream } from './xref.js';
 import { dekodiere } from './filter.js';
 
 const ZIFFERN = /^\d+$/;
+const VERSCHLUESSELT = 'Die PDF ist verschlüsselt – bitte ohne Kennwort/Schutz exportieren.';
 
 export class PdfDoc {
   constructor(daten) {
@@ -36,12 +37,16 @@ export class PdfDoc {
     while (pos !== null && !besucht.has(pos)) {
       besucht.add(pos);
       const abschnitt = await this.leseAbschnitt(pos);
-      if (this.trailer === null) { this.trailer = abschnitt.trailer; this.xrefArt = abschnitt.art; }
+      if (this.trailer === null) {
+        this.trailer = abschnitt.trailer;
+        this.xrefArt = abschnitt.art;
+        // Checked before older sections, so that damage there cannot hide the real reason.
+        if (dget(this.trailer, 'Encrypt') !== undefined) throw new Error(VERSCHLUESSELT);
+      }
       for (const [n, e] of abschnitt.eintraege) if (!this.xref.has(n)) this.xref.set(n, e);
       const prev = zahlWert(dget(abschnitt.trailer, 'Prev'));
       pos = Number.isInteger(prev) && prev >= 0 ? prev : null;
     }
-    if (dget(this.trailer, 'Encrypt') !== undefined) throw new Error('Die PDF ist verschlüsselt – bitte ohne Kennwort/Schutz exportieren.');
     return this;
   }
 
