@@ -1,0 +1,93 @@
+// Building the result files of one invoice in memory: the CII XML, the ZUGFeRD PDF read
+// back as a self-check, and the additional XRechnung where the data suffice.
+import { berechne, ciiXml, pruefe, embedZugferd, extractEmbedded, pdfInfo } from '../core/index.js';
+import { xrZusatzAn } from './sicherung.js';
+import { stammLaden } from './stamm.js';
+
+const OFFICE_ENDE = /\.(docx|xlsx|xlsm|odt|ods|doc|xls|rtf)$/i;
+
+/** The stem of the result names: the document's name without its office extension. */
+export const original = (name) => String(name ?? '').replace(OFFICE_ENDE, '');
+
+export const SELBSTPRUEFUNG = 'Selbstprüfung der ZUGFeRD-PDF fehlgeschlagen. Bitte die Rechnung erneut verarbeiten.';
+
+const KURZ = [
+  [(t) => t.includes('Käuferreferenz'), 'Käuferreferenz (Bestellnummer oder Kundennummer in der Rechnung)'],
+  [(t) => t.includes('E-Mail-Adresse des Empfängers'), 'E-Mail-Adresse des Empfängers (unter „Kunden“ eintragen)'],
+  [(t) => t.includes('Ansprechpartner'), 'dein Ansprechpartner (in der Rechnung oder unter „Einstellungen“)'],
+  [(t) => t.includes('Telefonnummer'), 'deine Telefonnummer (in der Rechnung oder unter „Einstellungen“)'],
+  // The check names the seller's address "Deine E-Mail-Adresse"; both forms mean the same gap.
+  [(t) => t.includes('XRechnung: E-Mail-Adresse') || t.includes('XRechnung: Deine E-Mail-Adresse'),
+    'deine E-Mail-Adresse (in der Rechnung oder unter „Einstellungen“)'],
+];
+
+/** Short reasons why no additional XRechnung was written; duplicates removed. */
+export function xrFehltText(fehler) {
+  const aus = [];
+  for (const f of fehler ?? []) {
+    const t = String(f);
+    const regel = KURZ.find(([passt]) => passt(t));
+    const kurz = regel ? regel[1] : t;
+    if (!aus.includes(kurz)) aus.push(kurz);
+  }
+  return aus;
+}
+
+/** The buyer reference of an additional XRechnung and its kind, or null. */
+export function kaeuferReferenz(inv) {
+  const kand = [
+    [inv.kunde?.leitwegId, 'Leitweg-ID'],
+    [inv.bestellnr, 'Bestellnummer'],
+    [inv.kdnr, 'Kundennummer'],
+  ];
+  for (const [wert, art] of kand) {
+    const ref = String(wert ?? '').trim();
+    if (ref) return { ref, art };
+  }
+  return null;
+}
+
+/** Builds and self-checks the result files of a job; stores nothing. */
+export async function bauErgebnis(a, { jetzt } = {}) {
+  const inv = a.inv;
+  const s = a.stamm ?? stammLaden();
+  const c = berechne(inv);
+  const stamm = original(a.docx?.name ?? (inv.nr || 'Rechnung'));
+  const dateien = [];
+  const bericht = { dateien: [], pdfa: '', xmlZurueck: false, xrZusatz: null, xrFehlt: [] };
+  const xml = ciiXml(inv, s);
+  let eingebettet = xml;
+  if (inv.format === 'xrechnung') {
+    dateien.push({ name: stamm + '.xml', data: xml, type: 'application/xml', txt: 'XRechnung, zum Hochladen ins Portal' });
+    eingebettet = ciiXml({ ...inv, format: 'zugferd' }, s);
+  }
+  const pdf = await embedZugferd(a.pdfU8, eingebettet, { zuPdfA: !!a.zuPdfA, ...(jetzt ? { date: jetzt } : {}) });
+
+  let info = null;
+  let zurueck = null;
+  try {
+    info = await pdfInfo(pdf);
+    zurueck = await extractEmbedded(pdf);
+  } catch {
+    info = null;
+  }
+  if (!info || info.part !== 3 || !info.hasAF || zurueck !== eingebettet) throw new Error(SELBSTPRUEFUNG);
+  dateien.push({ name: stamm + '.pdf', data: pdf, type: 'application/pdf', txt: 'ZUGFeRD-PDF mit XML' });
+  bericht.pdfa = String(info.part) + (info.conf ?? '');
+  bericht.xmlZurueck = true;
+  let status = inv.format === 'xrechnung' ? 'XRechnung + ZUGFeRD-PDF erstellt' : 'ZUGFeRD-PDF fertig';
+
+  if (inv.format === 'zugferd' && xrZusatzAn() && inv.empfaengerTyp !== 'privat') {
+    const ref = kaeuferReferenz(inv);
+    const xr = { ...inv, format: 'xrechnung', kaeuferreferenz: ref ? ref.ref : '' };
+    const v = pruefe(xr, s);
+    if (!v.err.length) {
+      dateien.push({ name: stamm + '.xml', data: ciiXml(xr, s), type: 'application/xml', txt: 'XRechnung, zusätzlich' });
+      bericht.xrZusatz = ref;
+      status = 'ZUGFeRD-PDF fertig, XRechnung zusätzlich';
+    } else {
+      bericht.xrFehlt = xrFehltText(v.err);
+    }
+  }
+  return { c, xml, dateien, bericht, status };
+}

@@ -1,0 +1,133 @@
+// The card of one invoice on the conversion tab: what was read, what was recomputed,
+// what is wrong, and the one button that builds and stores the e-invoice.
+import { berechne, dDE, ibanFmt } from '../core/index.js';
+import { esc } from './basis.js';
+import { eurUI } from './ablauf-format.js';
+import { posTabelle, sonderPunkte, typLabel, steuerZeile } from './bericht.js';
+
+/**
+ * Buttons that other parts of the page add to a card: `fehlerbericht` (job, errors,
+ * warnings) and `korrKopie` (job) give the HTML of their row, or '' to add nothing.
+ */
+export const KARTE_HAKEN = { fehlerbericht: null, korrKopie: null };
+
+// What the card's button does; set by the workflow (kept here to avoid an import cycle).
+export const KARTE_AKTION = { erzeuge: null };
+
+const datum = (iso) => {
+  try { return iso ? dDE(iso) : '–'; } catch { return String(iso); }
+};
+
+function programm(a) {
+  if (a.motorName) return a.motorName;
+  const n = a.docx?.name ?? '';
+  if (/\.(odt|ods)$/i.test(n)) return 'LibreOffice/OpenOffice';
+  if (/\.(xlsx|xlsm|xls|ods)$/i.test(n)) return 'Excel';
+  return 'Word';
+}
+
+const msgs = (art, mark, liste) => liste.map((t) => '<div class="msg ' + art + '">' + esc(mark + ' ' + t) + '</div>').join('');
+
+function kopf(a) {
+  const nr = a.inv?.nr || a.r?.f?.nr?.value || '';
+  let klein = '<span data-notr>' + esc(a.docx?.name ?? a.pdf?.name ?? '') + '</span>';
+  if (a.docx && a.pdf) klein += ' + <span data-notr>' + esc(a.pdf.name) + '</span>';
+  else if (a.docx && a.pdfAuto) klein += esc(' + PDF aus ' + programm(a));
+  if (a.vorlage) klein += esc(' · Vorlage „') + '<span data-notr>' + esc(a.vorlage.name ?? '') + '</span>' + esc('“');
+  return '<h2>' + esc('Rechnung ') + '<span data-notr>' + esc(nr || '?') + '</span> <small class="hint">' + klein + '</small></h2>';
+}
+
+function karteHolen(a) {
+  if (!a.el) {
+    a.el = document.createElement('div');
+    a.el.className = 'card auftrag';
+    a.el.id = 'auftrag-' + a.id;
+  }
+  return a.el;
+}
+
+/** A short state of the card while the job is worked on. */
+export function statusKarte(a, text, nr = '') {
+  const el = karteHolen(a);
+  el.innerHTML = '<h2>' + (nr ? esc('Rechnung ') + '<span data-notr>' + esc(nr) + '</span> ' : '')
+    + '<small class="hint" data-notr>' + esc(a.docx?.name ?? '') + '</small></h2><p class="hint">⏳ ' + esc(text) + '</p>';
+}
+
+function fakten(a) {
+  const inv = a.inv;
+  const k = inv.kunde ?? {};
+  const erg = inv.format === 'xrechnung' ? 'XRechnung-XML' : inv.format === 'pdf' ? 'nur PDF' : 'ZUGFeRD-PDF';
+  const f = (label, wert) => '<div><div class="lbl">' + esc(label) + '</div><div>' + wert + '</div></div>';
+  return '<div class="grid fakten">'
+    + f('Empfänger', '<span data-notr>' + esc(k.name ?? '') + '</span><br><small>' + esc(typLabel(inv)) + '</small>')
+    + f('Datum · fällig', esc(datum(inv.datum) + ' · ' + datum(inv.faellig)))
+    + f('Leistungszeitraum', esc(datum(inv.von) + (inv.bis && inv.bis !== inv.von ? ' – ' + datum(inv.bis) : '')))
+    + f('Ergebnis', esc(erg) + (k.leitwegId ? '<br><small data-notr>' + esc(k.leitwegId) + '</small>' : ''))
+    + '</div>';
+}
+
+function absenderZeile(a) {
+  const s = a.stamm ?? {};
+  const teile = [s.firma, s.strasse, [s.plz, s.ort].filter(Boolean).join(' '), s.ustid, s.stnr, s.iban ? ibanFmt(s.iban) : '']
+    .filter((x) => String(x ?? '').trim());
+  return '<p class="hint absender">' + esc('Absender aus der Rechnung: ') + '<span data-notr>' + esc(teile.join(', ')) + '</span>'
+    + (a.kundeNeu ? ' · ' + esc('Empfänger automatisch übernommen') : '') + '</p>';
+}
+
+function summen(inv) {
+  let c;
+  try { c = berechne(inv); } catch { return ''; }
+  const z = (l, w, fett) => '<tr' + (fett ? ' class="fett"' : '') + '><td>' + esc(l) + '</td><td class="num">' + esc(eurUI(w)) + '</td></tr>';
+  let h = '';
+  if (c.zuab.length) {
+    h += z('Summe Positionen', c.summePos);
+    for (const e of c.zuab) h += z((e.zuschlag ? '+ ' : '− ') + e.grund + (e.prozent != null ? ' ' + String(e.prozent).replace('.', ',') + ' %' : ''), e.betrag);
+  }
+  h += z('Nettobetrag', c.netto);
+  for (const g of c.steuer) h += z(steuerZeile(g, inv), g.betrag);
+  h += z('Gesamtbetrag', c.brutto, true);
+  if (c.vorausbezahlt > 0) {
+    h += z('abzgl. bereits gezahlt', c.vorausbezahlt);
+    h += z('Zahlbetrag', c.zahlbetrag, true);
+  }
+  const punkte = sonderPunkte(inv, c).map((p) => '<div class="msg info">' + esc(p) + '</div>').join('');
+  return '<table class="summen">' + h + '</table>' + punkte;
+}
+
+/** Draws the job's card from its state, its errors and its warnings. */
+export function zeige(a, err = [], warn = []) {
+  const el = karteHolen(a);
+  if (!a.docx) {
+    el.innerHTML = '<h2 data-notr>' + esc(a.pdf?.name ?? '') + '</h2><div class="msg info">'
+      + 'Die PDF ist da. Jetzt noch die passende <b>DOCX bzw. XLSX</b> dazuziehen. Aus ihr liest das Werkzeug die Rechnungsdaten.</div>';
+    return;
+  }
+  let h = kopf(a);
+  if (a.inv?.nr) h += fakten(a);
+  if (a.stamm) h += absenderZeile(a);
+  if (a.inv) h += posTabelle(a.inv);
+  if (a.inv && !err.length) h += summen(a.inv);
+  h += msgs('err', '✕', err) + msgs('warn', '!', warn);
+  if (err.length && KARTE_HAKEN.fehlerbericht) h += KARTE_HAKEN.fehlerbericht(a, err, warn) || '';
+  if (a.r?.rundung?.length && KARTE_HAKEN.korrKopie) h += KARTE_HAKEN.korrKopie(a) || '';
+  if (!err.length && a.inv) {
+    let ok = '✓ Rechnung gelesen und nachgerechnet: Positionen, Summen und Steuer stimmen mit dem Dokument überein.';
+    if (a.pdfOk === true) ok += a.pdfAuto ? ' Die PDF hat ' + programm(a) + ' erzeugt, Rechnungsnummer, Datum und Betrag stimmen überein.' : ' Die PDF gehört zur Rechnungsdatei.';
+    h += '<div class="msg ok">' + esc(ok) + '</div>';
+    if (!a.pdfU8) {
+      h += '<div class="msg info">Für ZUGFeRD fehlt noch die <b>PDF</b> aus ' + esc(programm(a)) + ' (als PDF/A gespeichert). Einfach oben dazuziehen.</div>';
+    } else {
+      const text = a.inv.format === 'xrechnung' ? 'XRechnung und ZUGFeRD-PDF erzeugen und speichern' : 'ZUGFeRD-PDF erzeugen und speichern';
+      const bestaetigen = a.pdfOk === 'unbekannt';
+      h += '<div class="aktion">'
+        + (bestaetigen ? '<label class="haken"><input type="checkbox" data-bestaetigt> <span>' + esc('Ich bestätige, dass die PDF genau zu dieser Rechnungsdatei gehört.') + '</span></label>' : '')
+        + '<div class="row"><button type="button" class="btn" data-erzeuge' + (bestaetigen ? ' disabled' : '') + '>' + esc(text) + '</button></div></div>';
+    }
+  }
+  h += '<div class="erg"></div>';
+  el.innerHTML = h;
+  const knopf = el.querySelector('[data-erzeuge]');
+  const haken = el.querySelector('[data-bestaetigt]');
+  if (haken && knopf) haken.addEventListener('change', () => { knopf.disabled = !haken.checked; });
+  if (knopf) knopf.addEventListener('click', () => { if (!knopf.disabled) KARTE_AKTION.erzeuge?.(a); });
+}
