@@ -22,13 +22,13 @@ export function odfAnzahl(wert, max) {
   return Math.min(n, max);
 }
 
-export async function odfOeffnen(bytes, mime, falsch) {
+export async function odfOeffnen(bytes, mime, falsch, mitStilen = true) {
   const files = await ER.unzip(bytes);
   const daten = new Map(files.map((f) => [f.name, f.data]));
   if (daten.has('mimetype') && ER.utf8(daten.get('mimetype')).trim() !== mime) throw new Error(falsch);
   if (!daten.has('content.xml')) throw new Error('Die OpenDocument-Datei ist beschädigt (content.xml fehlt).');
   const content = leseXml(daten.get('content.xml'), 'content.xml');
-  const styles = daten.has('styles.xml') ? leseXml(daten.get('styles.xml'), 'styles.xml') : null;
+  const styles = mitStilen && daten.has('styles.xml') ? leseXml(daten.get('styles.xml'), 'styles.xml') : null;
   return { files, content, styles };
 }
 
@@ -236,7 +236,7 @@ export function odsAnzeige(zelle, text) {
 }
 
 export async function oeffneOds(bytes) {
-  const { files, content } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.spreadsheet', 'Das ist keine Tabelle (.ods).');
+  const { files, content } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.spreadsheet', 'Das ist keine Tabelle (.ods).', false);
   const versteckt = new Set();
   for (const auto of alle(content, O, 'automatic-styles')) {
     for (const s of kinder(auto)) {
