@@ -32,8 +32,8 @@ fs::path tempOrdner();
 std::string rechnerName();
 // True when the process runs with administrator (root) rights.
 bool istAdministrator();
-// Folders compared case-insensitively by the file system (Windows) are
-// lower-cased before comparison; POSIX keeps case. Applied to cleaned paths.
+// Lower-cased form of a cleaned path, for comparing program and temporary
+// folders as text.
 std::string vergleichsForm(const std::string& pfad);
 
 // ---- Random and hashes -----------------------------------------------------

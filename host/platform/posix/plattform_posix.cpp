@@ -221,7 +221,12 @@ std::string systemSprache() {
 
 void oeffneStandard(const std::string& adresse) {
   fs::path opener;
-  if (!aufPfad("xdg-open", opener)) return;
+  // Without a desktop the user opens the address by hand.
+  if (!hatAnzeige() || !aufPfad("xdg-open", opener)) {
+    std::printf("Tarvelo: %s\n", adresse.c_str());
+    std::fflush(stdout);
+    return;
+  }
   std::string f;
   long pid = starteVersteckt(opener, {adresse}, f);
   if (pid > 0) std::thread([pid] { warteAufProzess(pid); }).detach();
