@@ -82,3 +82,24 @@ test('Excel: Verweise ins Leere bleiben leer', async () => {
   assert.deepEqual(b.merges, []);
   assert.deepEqual(b.formeln, {});
 });
+
+test('ein Parser, der statt zu werfen ein Fehlerdokument liefert (wie Browser), wird erkannt', async () => {
+  const echt = globalThis.DOMParser;
+  class BrowserArtig {
+    parseFromString(text, typ) {
+      try { return new echt().parseFromString(text, typ); } catch {
+        // Chromium: the partial tree with an XHTML parsererror element inside
+        return new echt().parseFromString('<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><parsererror xmlns="http://www.w3.org/1999/xhtml">error on line 1</parsererror><w:body/></w:document>', typ);
+      }
+    }
+  }
+  globalThis.DOMParser = BrowserArtig;
+  try {
+    await assert.rejects(ENG.oeffne(await docx(`<w:document xmlns:w="${W}"><w:body><w:p></w:body>`)),
+      { message: 'Die Datei ist beschädigt: „word/document.xml“ ist kein gültiges XML.' });
+    const gut = await ENG.oeffne(await docx(`<w:document xmlns:w="${W}"><w:body><w:p><w:r><w:t>gut</w:t></w:r></w:p></w:body></w:document>`));
+    assert.equal(ENG.sammle(gut).items[0].text, 'gut');
+  } finally {
+    globalThis.DOMParser = echt;
+  }
+});
