@@ -171,6 +171,9 @@ export function wertNachLabel(it, m, items, tables, art) {
     const n = items[k];
     if (n.text.trim() === '') continue;
     if (n.cont !== it.cont || (n.box ?? null) !== (it.box ?? null)) continue;
+    // Below a label in a table cell only its own cell continues it; a paragraph after
+    // the table is another field ("Bestellnummer" with an empty value cell).
+    if (inZelle && !(n.ti === it.ti && n.ri === it.ri && n.ci === it.ci)) return null;
     const kd = kandidat(n.text, 0, FUEHREND_NAECHST);
     const an = annehmen(art, kd.text);
     return an ? gefunden(n, kd.s, an) : null;

@@ -1,0 +1,150 @@
+// Recognition of whole generated documents: what is found, what is reported, the
+// learnt profile, the rounding check of workbooks, and damaged text that must never
+// make recognition throw.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import './umgebung.js';
+import { oeffne, oeffneOdt, oeffneXlsx, oeffneOds } from '../../src/eng/index.js';
+import { erkenne, E_TABELLE, E_NR, E_DATUM } from '../../src/eng/erkenne.js';
+import { E_ZEITRAUM, W_ABSCHLAG_OHNE } from '../../src/eng/erkenne-steuer.js';
+import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
+import { absender } from '../../src/eng/absender.js';
+import { erzeuge } from '../fixtures/generator.js';
+import { KORPUS } from '../fixtures/korpus.js';
+import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
+
+const TABELLE = { tabelle: [['Menge', 'Bezeichnung', 'Preis', 'Betrag'], ['2', 'Beratung', '950,00', '1.900,00']] };
+const SUMMEN = ['Nettobetrag 1.900,00 €', 'MwSt. 19 % 361,00 €', 'Gesamtbetrag 2.261,00 €'];
+const ANSCHRIFT = ['Kunde AG', 'Hafenweg 5', '20095 Hamburg', ''];
+const word = async (inhalt, extra = {}) => oeffne(await erzeuge({ inhalt, ...extra }, 'docx'));
+
+test('without a positions table only that error is reported', async () => {
+  const e = erkenne(await word(['Rechnung Nr. 1', 'Datum: 05.12.2026', 'Bezeichnung | Betrag']), {}, null);
+  assert.deepEqual(e.err, [E_TABELLE]);
+  assert.deepEqual(e.f, {});
+  assert.deepEqual(e.warn, []);
+  assert.ok(Array.isArray(e.items) && e.formate.zf === 'de');
+});
+
+test('header fields with their offsets, table bounds and the notation', async () => {
+  const dok = await word([...ANSCHRIFT, 'Rechnung Nr. 2026-0042\tDatum: 05.12.2026', { tabelle: [['Kunden-Nr.:', 'K-4711'], ['Bestellnummer', '']] },
+    'Leistungsdatum: 28.11.2026', TABELLE, ...SUMMEN, 'Zahlbar bis 19.12.2026.', 'Vertragsnummer: V-77', 'Leitweg-ID: 04011000-1234512345-06']);
+  const e = erkenne(dok, {}, null);
+  assert.deepEqual(e.err, []);
+  const f = e.f;
+  for (const [feld, wert] of [['nr', '2026-0042'], ['datum', '05.12.2026'], ['kdnr', 'K-4711'], ['vertragsnr', 'V-77'], ['leitweg', '04011000-1234512345-06']]) {
+    assert.equal(f[feld].value, wert, feld);
+    assert.equal(f[feld].it.text.slice(f[feld].s, f[feld].e), wert, feld + ' Stelle');
+  }
+  assert.equal(f.bestellnr, null);
+  assert.equal(f.nr.label, 'Rechnung Nr.');
+  assert.ok(e.tStart < e.tEnd && e.items[e.tStart].text === 'Menge');
+  assert.deepEqual([f.von.iso, f.von.einzeln, f.faellig.iso], ['2026-11-28', true, '2026-12-19']);
+  assert.equal(f.zahltext.text, 'Zahlbar bis 19.12.2026.');
+  assert.deepEqual(f.adresse, ['Kunde AG', 'Hafenweg 5', '20095 Hamburg']);
+});
+
+test('what is missing is reported, a partial invoice only warns about its period', async () => {
+  const e = erkenne(await word(['Hallo', TABELLE, ...SUMMEN]), {}, null);
+  assert.deepEqual(e.err, [E_NR, E_DATUM, E_ZEITRAUM, 'Empfängeranschrift nicht erkannt.']);
+  const a = erkenne(await word([...ANSCHRIFT, 'Abschlagsrechnung Nr. AR-3', 'Datum: 05.12.2026', TABELLE, ...SUMMEN]), {}, null);
+  assert.deepEqual(a.err, []);
+  assert.deepEqual(a.warn, [W_ABSCHLAG_OHNE]);
+  assert.deepEqual([a.f.typ, a.f.art], ['326', 'abschlag']);
+});
+
+test('a learnt profile: labels replace the built-in ones, the remembered address block wins', async () => {
+  const dok = await word([{ box: ['Lager Nord', 'Industriestraße 3', '12345 Musterstadt'] }, ...ANSCHRIFT, 'Beleg (Nr.) R-9 · Ausstellung 05.12.2026',
+    'Rechnung Nr. 2026-1', 'Lieferdatum: 01.12.2026', TABELLE, ...SUMMEN]);
+  const ohne = erkenne(dok, {}, null);
+  assert.equal(ohne.f.nr.value, '2026-1');
+  const profil = { labels: { nr: 'Beleg (Nr.)', datum: 'Ausstellung' }, adresse: { key: 'tb|tb0' } };
+  const mit = erkenne(dok, {}, profil);
+  assert.deepEqual([mit.f.nr.value, mit.f.datum.value, mit.f.adrKey], ['R-9', '05.12.2026', 'tb|tb0']);
+  assert.equal(mit.f.adresse[0], 'Lager Nord');
+});
+
+test('master data mark the own sender line; an English invoice switches the notation', async () => {
+  const stamm = { firma: 'Muster Beratung GmbH', strasse: 'Hauptstraße 1' };
+  const dok = await word(['Muster Beratung GmbH, Hauptstraße 1, 10115 Berlin', 'Kunde AG', 'Hafenweg 5', '20095 Hamburg', '',
+    'Rechnung Nr. 7', 'Datum: 05.12.2026', 'Lieferdatum: 01.12.2026', TABELLE, ...SUMMEN]);
+  assert.deepEqual(erkenne(dok, stamm, null).f.adresse, ['Kunde AG', 'Hafenweg 5', '20095 Hamburg']);
+  const en = await word(['Bill To:', 'Acme Ltd', '1 High Street', 'London SW1A 1AA', 'United Kingdom', '', 'Invoice No. 5', 'Date: 12/15/2026',
+    'Date of supply: 12/14/2026', { tabelle: [['Description', 'Qty', 'Unit Price', 'Amount'], ['Consulting', '2', '1,250.00', '2,500.00']] },
+    'Total: €2,500.00', 'Payment due within 30 days.']);
+  const e = erkenne(en, {}, null);
+  assert.deepEqual(e.formate, { zf: 'en', df: 'mdy' });
+  assert.deepEqual([e.f.datum.value, e.f.von.iso, e.f.faelligTage, e.f.brutto.b.v], ['12/15/2026', '2026-12-14', 30, 2500]);
+  assert.deepEqual(zerlegeAdresse(e.f.adresse), { name: 'Acme Ltd', zusatz: '', strasse: '1 High Street', plz: 'SW1A 1AA', ort: 'London', land: 'GB' });
+});
+
+test('rounding check of workbooks: products without ROUND are named, ROUND and SUM are not', async () => {
+  const mappe = (formeln) => ({
+    blaetter: [{
+      zeilen: [
+        ['Kunde AG'], ['Hafenweg 5'], ['20095 Hamburg'], [],
+        ['Rechnung Nr. 9', '', 'Datum', '05.12.2026'], ['Lieferdatum', '01.12.2026'], [],
+        ['Bezeichnung', 'Menge', 'Preis', 'Betrag'],
+        ['Beratung', 3, { v: 33.333, fmt: '#,##0.000' }, { v: 100, fmt: '#,##0.00', f: formeln[0] }],
+        ['Reise', 1, { v: 19, fmt: '#,##0.00' }, { v: 19, fmt: '#,##0.00', f: formeln[1] }],
+        ['Gesamtbetrag', '', '', { v: 119, fmt: '#,##0.00', f: formeln[2] }],
+      ],
+    }],
+  });
+  const e = erkenne(await oeffneXlsx(await erzeuge(mappe(['B9*C9', 'ROUND(B10*C10,2)', 'SUM(D9:D10)']), 'xlsx')), {}, null);
+  assert.deepEqual(e.rundung, [{ ref: 'D9', f: 'B9*C9', r: 8, c: 3 }]);
+  assert.ok(e.warn.includes('Rundung: Die Formel in D9 rundet nicht (z. B. =B9*C9). Bei krummen Beträgen weicht die gedruckte Rechnung dann um einen Cent ab. Abhilfe: „Korrigierte Kopie mit RUNDEN“ erzeugen und künftig diese Vorlage verwenden.'));
+  const ods = erkenne(await oeffneOds(await erzeuge(mappe(['[.B9]*[.C9]', '[.B10]/1', 'SUM([.D9:.D10])*1']), 'ods')), {}, null);
+  assert.deepEqual(ods.rundung.map((x) => [x.ref, x.f]), [['D9', 'B9*C9'], ['D10', 'B10/1'], ['D11', 'SUM([.D9:.D10])*1']]);
+  const gut = erkenne(await oeffneXlsx(await erzeuge(mappe(['RUNDEN(B9*C9;2)', 'round(B10*C10,2)', 'SUM(D9:D10)']), 'xlsx')), {}, null);
+  assert.equal(gut.rundung, undefined);
+  const word = erkenne(await oeffneOdt(await erzeuge({ inhalt: [...ANSCHRIFT, 'Rechnung Nr. 1', 'Datum: 05.12.2026', TABELLE, ...SUMMEN] }, 'odt')), {}, null);
+  assert.equal(word.rundung, undefined);
+});
+
+// A fixed-seed generator, so a failure can be replayed.
+function zufall(seed) {
+  let x = seed >>> 0;
+  return () => { x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0; return x / 4294967296; };
+}
+const STUECKE = ['', ' ', '%', '19 %', '€', '1.234,56', '-0,01', '05.12.2026', '31/12/2026', 'Rechnung Nr.', 'Datum:', 'bis', '–', '\t',
+  '2/10 net 30', 'Skonto', 'IBAN DE00', '§ 19 UStG', 'steuerfrei nach § 4 Nr. 14 UStG', '·', '|', 'GmbH', '(', '10115 Berlin', '\n', 'ü'.repeat(300), '9'.repeat(40)];
+
+function verderbe(text, r) {
+  const t = String(text);
+  const k = Math.floor(r() * (t.length + 1));
+  const stueck = STUECKE[Math.floor(r() * STUECKE.length)];
+  return r() < 0.3 ? stueck : t.slice(0, k) + stueck + t.slice(k + Math.floor(r() * 4));
+}
+
+test('damaged texts in corpus documents never make recognition, building or the sender reader throw', async () => {
+  const r = zufall(20261205);
+  const eintraege = [...KORPUS, ...KORPUS_ERKENNUNG];
+  const start = Date.now();
+  for (let runde = 0; runde < 3; runde++) {
+    for (const e of eintraege) {
+      const oeffner = { docx: oeffne, odt: oeffneOdt, xlsx: oeffneXlsx, ods: oeffneOds }[e.format];
+      const dok = await oeffner(await erzeuge(e.desc, e.format));
+      if (dok.typ === 'xlsx') {
+        const zellen = dok.blaetter[dok.blatt].zellen;
+        for (const key of Object.keys(zellen)) if (r() < 0.25) zellen[key] = verderbe(zellen[key], r);
+      } else {
+        for (const teil of Object.values(dok.parts)) {
+          const ts = teil.getElementsByTagNameNS('http://schemas.openxmlformats.org/wordprocessingml/2006/main', 't');
+          for (let i = 0; i < ts.length; i++) if (r() < 0.25) ts[i].textContent = verderbe(ts[i].textContent, r);
+        }
+      }
+      const t0 = Date.now();
+      const erk = erkenne(dok, {}, null);
+      assert.ok(Array.isArray(erk.err) && Array.isArray(erk.warn), e.id);
+      absender(dok, null);
+      if (!erk.err.length) {
+        const inv = zuRechnung(erk);
+        inv.kunde = zerlegeAdresse(erk.f.adresse);
+        for (const m of nachrechnen(inv, erk, 'inland')) assert.equal(typeof m, 'string');
+      }
+      assert.ok(Date.now() - t0 < 5000, e.id + ' zu langsam');
+    }
+  }
+  assert.ok(Date.now() - start < 60000);
+});
