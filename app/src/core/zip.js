@@ -8,8 +8,9 @@ const KEINE_ZIP = 'Keine gültige DOCX/ZIP-Datei.';
 const VERZEICHNIS_DEFEKT = 'ZIP-Verzeichnis defekt.';
 
 const MB = 1024 * 1024;
-// Office members are a few MB at most; far beyond that is a ZIP bomb, not an invoice.
-export const ZIP_GRENZEN = { eintrag: 256 * MB, gesamt: 512 * MB };
+// Office members are a few MB at most (pictures included); far beyond that is a ZIP bomb,
+// not an invoice, and must not take the page's memory.
+export const ZIP_GRENZEN = { eintrag: 100 * MB, gesamt: 250 * MB };
 
 const CRC_TABELLE = (() => {
   const t = new Uint32Array(256);

@@ -182,16 +182,20 @@ function rohZip(members) {
 test('a ZIP bomb is stopped per member and in total; only the members asked for are inflated', async () => {
   const MB = 1024 * 1024;
   const gross = await nullenBombe(300);
-  const mittel = await nullenBombe(160);
+  const mittel = await nullenBombe(50);
+  const fastVoll = await nullenBombe(99);
   const klein = await deflateRaw(bytes('<w:document/>'));
   const faelle = [
     // The directory claims 1 byte: only the cap on the real output stops it.
     ['gelogene Größe', [{ name: 'xl/worksheets/sheet1.xml', roh: gross, groesse: 1 }], {},
-      /^ZIP-Eintrag „xl\/worksheets\/sheet1\.xml“ ist entpackt größer als 256 MB – so groß ist keine Rechnung\.$/],
+      /^ZIP-Eintrag „xl\/worksheets\/sheet1\.xml“ ist entpackt größer als 100 MB – so groß ist keine Rechnung\.$/],
     // An honest huge size is refused before inflating anything.
-    ['ehrliche Größe', [{ name: 'a.xml', roh: gross, groesse: 300 * MB }], {}, /^ZIP-Eintrag „a\.xml“ ist entpackt größer als 256 MB/],
+    ['ehrliche Größe', [{ name: 'a.xml', roh: gross, groesse: 300 * MB }], {}, /^ZIP-Eintrag „a\.xml“ ist entpackt größer als 100 MB/],
     ['zusammen zu groß', ['a.xml', 'b.xml', 'c.xml'].map((name) => ({ name, roh: mittel, groesse: 1 })),
-      { maxEintrag: 200 * MB, maxGesamt: 450 * MB }, /^Die ZIP-Datei ist entpackt größer als 450 MB – so groß ist keine Rechnung\.$/],
+      { maxEintrag: 60 * MB, maxGesamt: 120 * MB }, /^Die ZIP-Datei ist entpackt größer als 120 MB – so groß ist keine Rechnung\.$/],
+    // The default total cap: three members just under the member cap.
+    ['zusammen über 250 MB', ['a.xml', 'b.xml', 'c.xml'].map((name) => ({ name, roh: fastVoll, groesse: 1 })), {},
+      /^Die ZIP-Datei ist entpackt größer als 250 MB/],
   ];
   for (const [fall, members, opt, meldung] of faelle) {
     const start = Date.now();
