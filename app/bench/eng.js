@@ -6,7 +6,7 @@
 import '../test/eng/umgebung.js';
 import { performance } from 'node:perf_hooks';
 import { spawnSync } from 'node:child_process';
-import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -93,5 +93,60 @@ if (arg > 0 && process.argv[arg + 1]) {
   if (!ok) ueber = true;
   console.log(`Große Mappe: Datei ${(b.datei / 1e6).toFixed(1)} MB, content.xml ${(b.xml / 1e6).toFixed(1)} MB: ${b.ms.toFixed(0)} ms, höchstens ${b.mb.toFixed(0)} MB Speicher${b.fehler ? ', Ergebnis: ' + b.fehler : ''}`,
     ok ? '' : '  über Budget (2 s, 200 MB)');
+  await imBrowser(bytes).catch((f) => console.log('Chromium-Messung nicht möglich:', f.message));
   process.exitCode = ueber ? 1 : 0;
+}
+
+// The same in Chromium, with the platform's own XML parser: time in the page, peak memory of
+// the page's renderer process (VmHWM).
+async function imBrowser(gross) {
+  const { build } = await import('esbuild');
+  const { starteBrowser } = await import('../e2e/helfer/browser.js');
+  const skript = (await build({ entryPoints: [fileURLToPath(new URL('../src/eng/index.js', import.meta.url))], bundle: true, format: 'iife', globalName: 'ENG', write: false })).outputFiles[0].text;
+  const browser = await starteBrowser();
+  try {
+    const seite = await (await browser.newContext()).newPage();
+    const dateien = new Map([['/', { body: '<!doctype html><meta charset="utf-8"><title>Messung</title>', contentType: 'text/html' }],
+      ['/eng.js', { body: skript, contentType: 'text/javascript' }], ['/gross.ods', { body: Buffer.from(gross), contentType: 'application/octet-stream' }]]);
+    for (const e of KORPUS) dateien.set('/' + e.id, { body: Buffer.from(await G.erzeuge(e.desc, e.format)), contentType: 'application/octet-stream' });
+    await seite.route('http://messung.invalid/**', (r) => r.fulfill(dateien.get(new URL(r.request().url()).pathname) ?? { status: 404 }));
+    await seite.goto('http://messung.invalid/');
+    await seite.addScriptTag({ url: 'http://messung.invalid/eng.js' });
+    const renderer = () => {
+      const kinder = new Map();
+      for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+        try { kinder.set(pid, readFileSync(`/proc/${pid}/cmdline`, 'utf8')); } catch { /* gone */ }
+      }
+      return [...kinder].filter(([, c]) => c.includes('--type=renderer')).map(([pid]) => pid);
+    };
+    const spitze = () => Math.max(0, ...renderer().map((pid) => {
+      try { return Number(/VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024; } catch { return 0; }
+    }));
+    const lies = (args) => seite.evaluate(async ({ name, format, blatt, runden }) => {
+      const b = new Uint8Array(await (await fetch('/' + name)).arrayBuffer());
+      const leser = { docx: ENG.oeffne, odt: ENG.oeffneOdt, xlsx: ENG.oeffneXlsx, ods: ENG.oeffneOds }[format];
+      const zeiten = [];
+      let fehler = null;
+      for (let i = 0; i < runden; i++) {
+        const t0 = performance.now();
+        try {
+          const dok = await leser(b);
+          const m = dok.typ === 'xlsx' ? ENG.xlsxModell(dok, blatt) : ENG.sammle(dok);
+          ENG.formateErkennen(m.items.map((x) => x.text).join('\n'));
+          ENG.leseTabelle(m, null);
+        } catch (f) { fehler = f.message; }
+        zeiten.push(performance.now() - t0);
+      }
+      zeiten.sort((x, y) => x - y);
+      return { ms: zeiten[Math.floor(zeiten.length / 2)], fehler };
+    }, args);
+    const med = [];
+    for (const e of KORPUS) med.push((await lies({ name: e.id, format: e.format, blatt: e.blatt ?? 0, runden: 15 })).ms);
+    console.log('Chromium: Median über den Korpus', median(med).toFixed(2), 'ms');
+    const vorher = spitze();
+    const g = await lies({ name: 'gross.ods', format: 'ods', blatt: 0, runden: 1 });
+    console.log(`Chromium: große Mappe ${g.ms.toFixed(0)} ms, Renderer höchstens ${spitze().toFixed(0)} MB (vorher ${vorher.toFixed(0)} MB)${g.fehler ? ', Ergebnis: ' + g.fehler : ''}`);
+  } finally {
+    await browser.close();
+  }
 }
