@@ -61,7 +61,7 @@ class Lauf {
     return s;
   }
 
-  async form(resources, name, tiefe) {
+  async form(resources, name, tiefe, font) {
     const xo = await this.pdf.resolve(dget(resources, 'XObject'));
     const ref = dget(xo, name);
     if (ref?.t !== 'ref') return;
@@ -74,10 +74,11 @@ class Lauf {
       this.formInhalt.set(ref.n, inhalt);
     }
     const eigene = await this.pdf.resolve(dget(o.val, 'Resources'));
-    await this.interpretiere(inhalt, eigene?.t === 'dict' ? eigene : resources, tiefe + 1);
+    // A form runs in the graphics state of its caller, the current font included.
+    await this.interpretiere(inhalt, eigene?.t === 'dict' ? eigene : resources, tiefe + 1, font);
   }
 
-  async interpretiere(inhalt, resources, tiefe) {
+  async interpretiere(inhalt, resources, tiefe, anfangsFont = null) {
     // Past the budget the rest is cut off: the invoice's figures stand long before it.
     const rest = TEXT_GRENZEN.zeichen - this.zeichen;
     if (rest <= 0) return;
@@ -86,7 +87,7 @@ class Lauf {
     const lx = new Lexer(inhalt, 0);
     const n = inhalt.length;
     let stapel = [];
-    let font = null;
+    let font = anfangsFont;
     for (;;) {
       lx.skip();
       if (lx.pos >= n) break;
@@ -139,7 +140,7 @@ class Lauf {
           this.aus.push(' ');
           break;
         case 'Do':
-          if (letzter?.t === 'name' && resources && tiefe < MAX_TIEFE && this.formen < TEXT_GRENZEN.formen) await this.form(resources, letzter.v, tiefe);
+          if (letzter?.t === 'name' && resources && tiefe < MAX_TIEFE && this.formen < TEXT_GRENZEN.formen) await this.form(resources, letzter.v, tiefe, font);
           break;
         default:
       }

@@ -66,6 +66,14 @@ test('form XObjects: text found up to depth 4 with their own or the current reso
       { n: 7, body: '<<>>', stream: 'begincmap 1 begincodespacerange <00> <FF> endcodespacerange 2 beginbfchar <01> <0052> <02> <0045> endbfchar endcmap' }],
   });
   assert.equal(await pdfText(eigen), 'RE \n');
+  // Without a Tf of its own, a form's strings use the font set before the Do.
+  const geerbt = seite('BT /F1 9 Tf ET /X Do', {
+    resources: '<</XObject<</X 10 0 R>>/Font<</F1 6 0 R>>>>',
+    extra: [{ n: 10, body: '<</Type/XObject/Subtype/Form>>', stream: 'BT (\\001\\002) Tj ET' },
+      { n: 6, body: '<</Type/Font/Subtype/TrueType/ToUnicode 7 0 R>>' },
+      { n: 7, body: '<<>>', stream: 'begincodespacerange <00> <FF> endcodespacerange beginbfchar <01> <0052> <02> <0045> endbfchar' }],
+  });
+  assert.equal(await pdfText(geerbt), ' RE \n');
 });
 
 test('ToUnicode: two-byte codes, ranges with arrays, surrogates; without map a wide code gives nothing', async () => {
