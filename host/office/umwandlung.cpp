@@ -32,7 +32,7 @@ struct TempOrdner {
 
 }  // namespace
 
-Antwort pdf(OfficeArbeiter* office, const MotorStatus& status, const Anfrage& a, bool lesen) {
+Antwort pdf(OfficeArbeiter* office, const std::function<MotorStatus()>& status, const Anfrage& a, bool lesen) {
   if (a.methode != "POST") return fehlerText(405, "nur POST");
   std::string typ = klein(a.parameterWert("typ"));
   if (typ == "docm") typ = "docx";
@@ -42,8 +42,9 @@ Antwort pdf(OfficeArbeiter* office, const MotorStatus& status, const Anfrage& a,
   if (a.body.empty() || a.body.size() > MAX_DOKUMENT)
     return jsonFehler(400, "Die Datei ist leer oder größer als 50 MB.");
 
+  const MotorStatus motoren = status ? status() : MotorStatus{};
   const std::string klasse = ersteller(typ, a.body);
-  MotorWahl wahl = waehleMotor(typ, lesen ? "ms" : klasse, status);
+  MotorWahl wahl = waehleMotor(typ, lesen ? "ms" : klasse, motoren);
   if (lesen) wahl.abweichend = false;
   if (wahl.motor.empty() || !office)
     return jsonFehler(422, "Auf diesem Rechner ist kein passendes Office installiert (Microsoft Office, "
@@ -91,20 +92,11 @@ Antwort pdf(OfficeArbeiter* office, const MotorStatus& status, const Anfrage& a,
 }
 
 Antwort pdfRoute(Dienst& d, const Anfrage& a) {
-  if (a.methode != "POST") return fehlerText(405, "nur POST");
-  // The type is checked before the engine status is needed.
-  std::string typ = klein(a.parameterWert("typ"));
-  if (typ == "docm") typ = "docx";
-  if (!formatOk(typ)) return pdf(nullptr, {}, a, false);
-  return pdf(d.office.get(), d.officeStatus(), a, false);
+  return pdf(d.office.get(), [&d] { return d.officeStatus(); }, a, false);
 }
 
 Antwort lesekopieRoute(Dienst& d, const Anfrage& a) {
-  if (a.methode != "POST") return fehlerText(405, "nur POST");
-  std::string typ = klein(a.parameterWert("typ"));
-  if (typ == "docm") typ = "docx";
-  if (!formatOk(typ)) return pdf(nullptr, {}, a, true);
-  return pdf(d.office.get(), d.officeStatus(), a, true);
+  return pdf(d.office.get(), [&d] { return d.officeStatus(); }, a, true);
 }
 
 void officeAnbindenMit(Dienst& d, std::shared_ptr<ComFabrik> com, std::shared_ptr<Soffice> soffice) {

@@ -2,6 +2,7 @@
 // "api/pdf" and "api/lesekopie": an office document to PDF, or to a modern
 // reading copy, with the best installed engine.
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "office/arbeiter.h"
@@ -12,8 +13,9 @@ namespace tarvelo {
 Antwort pdfRoute(Dienst& d, const Anfrage& a);        // mode "pdf"
 Antwort lesekopieRoute(Dienst& d, const Anfrage& a);  // mode "lesen"
 
-// The conversion itself, given the engine status and the worker.
-Antwort pdf(OfficeArbeiter* office, const MotorStatus& status, const Anfrage& a, bool lesen);
+// The conversion itself; `status` fills the engine status once the request
+// itself has passed its checks.
+Antwort pdf(OfficeArbeiter* office, const std::function<MotorStatus()>& status, const Anfrage& a, bool lesen);
 
 // Starts the Office worker for the service object (Linux: no COM; soffice
 // found on this machine), and attaches probe, busy flag and cancellation.

@@ -321,11 +321,16 @@ struct SkriptHost {
   test::Umgebung tmpdir{"TMPDIR", (tmp.pfad() / "temp").string()};
   std::unique_ptr<test::TestHost> host;
   std::shared_ptr<Soffice> soffice;
+  std::shared_ptr<std::atomic<int>> suchen = std::make_shared<std::atomic<int>>(0);
 
   SkriptHost(const std::string& verhalten, const std::string& motor = "lo") {
     fs::create_directories(temp);
     fs::path skript = fakeSoffice(tmp.pfad(), verhalten);
-    soffice = std::make_shared<Soffice>(tmp.pfad() / "daten", [=] { return SofficeListe{{motor, skript}}; });
+    auto zaehler = suchen;
+    soffice = std::make_shared<Soffice>(tmp.pfad() / "daten", [=] {
+      ++*zaehler;
+      return SofficeListe{{motor, skript}};
+    });
     soffice->fristen.pause = 1ms;
     soffice->fristen.lauf = 2s;
     fs::create_directories(tmp.pfad() / "daten");
@@ -361,6 +366,8 @@ TEST(PdfRoute, RequestChecksAndHeadersOverHttp) {
     EXPECT_EQ(nlohmann::json::parse(r->body).value("fehler", ""), f.fehler) << f.name;
     EXPECT_TRUE(h.tempLeer()) << f.name;
   }
+  // Refused requests do not need the engine status.
+  EXPECT_EQ(h.suchen->load(), 0);
   auto get = h.host->get("api/pdf?typ=docx");
   EXPECT_EQ(get->status, 405);
   EXPECT_EQ(get->body, "nur POST\n");
@@ -375,6 +382,7 @@ TEST(PdfRoute, RequestChecksAndHeadersOverHttp) {
   EXPECT_EQ(r->get_header_value("X-Motor-Name"), "LibreOffice");
   EXPECT_EQ(r->get_header_value("X-Format"), "pdf");
   EXPECT_FALSE(r->has_header("X-Layout"));
+  EXPECT_EQ(h.suchen->load(), 1);
   auto args = zeilen(h.tmp.pfad() / "argumente.txt");
   EXPECT_EQ(fs::path(args.back()).filename(), "Rechnung.docx");
   EXPECT_EQ(test::lies(h.tmp.pfad() / "rechte.txt"), "600\n");
