@@ -15,6 +15,8 @@ const MAX_LEER = 1000;
 // Characters of Word XML an .odt may turn into: nested repeated tables multiply.
 export const ODT_MAX_ZEICHEN = 32 * 1024 * 1024;
 export const ODS_MAX_ZELLEN = 500000;
+const MAX_ZEILEN = 1048576;
+const MAX_SPALTEN = 16384;
 
 export function odfAnzahl(wert, max) {
   const n = Number.parseInt(wert ?? '', 10);
@@ -265,7 +267,8 @@ export async function oeffneOds(bytes) {
         const rs = odfAnzahl(attr(k, TB, 'number-rows-spanned'), 1048576);
         const cs = odfAnzahl(attr(k, TB, 'number-columns-spanned'), 16384);
         if (text !== '' || rs > 1 || cs > 1) {
-          for (let j = 0; j < Math.min(n, ODS_WDH); j++) erfasst.push({ c: c + j, text, rs, cs, formel: n === 1 ? formel : null });
+          // columns beyond the sheet's last one (XFD) are no cells
+          for (let j = 0; j < Math.min(n, ODS_WDH) && c + j < MAX_SPALTEN; j++) erfasst.push({ c: c + j, text, rs, cs, formel: n === 1 ? formel : null });
         }
         c += n;
       }
@@ -273,7 +276,7 @@ export async function oeffneOds(bytes) {
         const wdh = Math.min(w, ODS_WDH);
         gesamt += erfasst.length * wdh;
         if (gesamt > ODS_MAX_ZELLEN) throw new Error('Die .ods-Datei hat zu viele Zellen, um sie als Rechnung zu lesen.');
-        for (let j = 0; j < wdh; j++) {
+        for (let j = 0; j < wdh && r + j < MAX_ZEILEN; j++) {
           const zr = r + j;
           for (const z of erfasst) {
             if (z.text !== '') {

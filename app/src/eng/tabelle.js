@@ -350,8 +350,9 @@ export function leseTabelle(modell, profil = null) {
     }
   }
   if (!pos.length) err.push(FEHLER_KEINE_POSITIONEN);
-  const kopfItems = kopfZeile.cells.flatMap((c) => c.paras.map((p) => p.i));
-  const tStart = kopfItems.length ? Math.min(...kopfItems) : 0;
+  let tStart = Infinity;
+  for (const c of kopfZeile.cells) for (const p of c.paras) if (p.i < tStart) tStart = p.i;
+  if (tStart === Infinity) tStart = 0;
   let tEnd = tStart;
   for (let ri = kopf.kopf; ri <= letzte; ri++) for (const c of tab.rows[ri].cells) for (const p of c.paras) if (p.i > tEnd) tEnd = p.i;
 

@@ -67,7 +67,8 @@ test('unsinnige Wiederholungs- und Leerzeichenzahlen werden begrenzt, nicht gegl
     assert.equal(await hoechstens(2000, n, () => ENG.oeffneOds(bytes)), null);
     const b = (await ENG.oeffneOds(bytes)).blaetter[0];
     assert.ok(Object.keys(b.zellen).length <= 200 * 200 + 1, n);
-    assert.ok(Object.values(b.zellen).includes('danach'));
+    // a row pushed past the sheet's last row (1 048 576) is no row
+    assert.equal(Object.values(b.zellen).includes('danach'), n !== '99999999999999999999', n);
     await hoechstens(2000, 'odt ' + n, () => lesen(odt(tab), ENG.oeffneOdt).then(() => undefined));
   }
 });
@@ -102,4 +103,13 @@ test('ein Parser, der statt zu werfen ein Fehlerdokument liefert (wie Browser), 
   } finally {
     globalThis.DOMParser = echt;
   }
+});
+
+test('.ods: Zellen jenseits der letzten Spalte zählen nicht, eine sehr breite Zeile bleibt lesbar', async () => {
+  const breit = '<table:table-cell office:value-type="string" table:number-columns-repeated="150"><text:p>x</text:p></table:table-cell>'.repeat(150);
+  const tab = `<table:table><table:table-row><table:table-cell office:value-type="string"><text:p>Bezeichnung</text:p></table:table-cell>${breit}</table:table-row></table:table>`;
+  const dok = await ENG.oeffneOds(await ods(tab));
+  assert.equal(dok.blaetter[0].maxC, 16383);
+  const bytes = await ods(tab);
+  assert.equal(await hoechstens(2000, 'breit', () => lesen(bytes, ENG.oeffneOds)), null);
 });
