@@ -6,6 +6,7 @@
 #include "helfer/helfer.h"
 #include "start/datenordner.h"
 #include "start/protokoll.h"
+#include "window/browser.h"
 
 namespace tarvelo::test {
 namespace {
@@ -187,6 +188,42 @@ TEST(Sprache, NurGenauDeOderEnUebersteuert) {
   Umgebung englisch("LANG", "en_US.UTF-8");
   Umgebung s("KARVO_SPRACHE", "EN");
   EXPECT_EQ(systemSprache(), "en");
+}
+
+}  // namespace
+}  // namespace tarvelo::test
+
+namespace tarvelo::test {
+namespace {
+
+TEST(Browser, KandidatenInIhrerReihenfolge) {
+  TempOrdner tmp;
+  const fs::path a = tmp.pfad() / "a", b = tmp.pfad() / "b";
+  fs::create_directories(a);
+  fs::create_directories(b);
+  auto programm = [](const fs::path& p) {
+    schreibe(p, "#!/bin/sh\n");
+    fs::permissions(p, fs::perms::owner_all);
+  };
+  programm(b / "chromium-browser");
+  programm(a / "chromium");
+  fs::create_directories(a / "microsoft-edge");  // a folder of that name is no browser
+  schreibe(b / "google-chrome", "");             // not executable
+  Umgebung pfad("PATH", a.string() + "::" + b.string());
+  EXPECT_EQ(findeBrowser(), a / "chromium");
+  programm(b / "google-chrome");
+  EXPECT_EQ(findeBrowser(), b / "google-chrome") << "Chrome comes before Chromium";
+  programm(b / "microsoft-edge");
+  EXPECT_EQ(findeBrowser(), b / "microsoft-edge");
+  Umgebung leer("PATH", (tmp.pfad() / "nichts").string());
+  EXPECT_EQ(findeBrowser(), fs::path());
+  Umgebung keiner("KARVO_KEIN_BROWSER", "1");
+  BrowserStart s = starteBrowser("http://127.0.0.1:47019/x/", tmp.pfad());
+  EXPECT_EQ(s.pid, 0);
+  EXPECT_TRUE(s.erledigt) << "no browser wanted counts as handled";
+  Umgebung doch("KARVO_KEIN_BROWSER", std::nullopt);
+  s = starteBrowser("http://127.0.0.1:47019/x/", tmp.pfad());
+  EXPECT_FALSE(s.erledigt) << "no browser found";
 }
 
 }  // namespace

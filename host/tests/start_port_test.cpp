@@ -56,7 +56,8 @@ class StartPort : public ::testing::Test {
   Umgebung keinBrowser{"KARVO_KEIN_BROWSER", "1"};
   Umgebung edge{"KARVO_EDGE", std::nullopt};
   Umgebung zip{"KARVO_ZIPTEST", std::nullopt};
-  Umgebung ablage{"KARVO_ABLAGE", std::nullopt};
+  // INPUT and OUTPUT of the run go into the test's folder, not beside the program.
+  Umgebung ablage{"KARVO_ABLAGE", (tmp.pfad() / "ablage").string()};
   Umgebung display{"DISPLAY", std::nullopt};
   Umgebung wayland{"WAYLAND_DISPLAY", std::nullopt};
   long pid = 0;
