@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { PdfDoc, dget, ser, latin1, utf8, decodeTextString } from '../../src/core/index.js';
+import { PdfDoc, dget, ser, latin1, decodeTextString } from '../../src/core/index.js';
 import { fixturePdfs } from '../../../tools/fixture-pdfs.mjs';
 import { baue, seite, zlib } from './baue-pdf.js';
 
@@ -214,5 +214,4 @@ test('loading refuses what is not a readable PDF, in German', async () => {
     await assert.rejects(lade(new Uint8Array(Buffer.from(text, 'latin1'))), { message: meldung }, fall);
   }
   await assert.rejects(lade(datei('verschluesselt')), { message: 'Die PDF ist verschlüsselt – bitte ohne Kennwort/Schutz exportieren.' });
-  assert.equal(utf8(new Uint8Array(0)), '');
 });
