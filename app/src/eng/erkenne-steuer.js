@@ -59,6 +59,33 @@ function zeitraumBereich(items) {
   return null;
 }
 
+// "01.–30.11.2026" and "01.11.–15.12.2026": the first date without its year (or month).
+const KURZ_BEREICH_RE = /(?<![\d.])(\d{1,2})\.(?:(\d{1,2})\.)?\s*(?:–|—|-|bis)\s*((\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2}))(?!\d)/g;
+
+function zeitraumKurz(items) {
+  for (const it of items) {
+    if (it.cont === 'footer') continue;
+    KURZ_BEREICH_RE.lastIndex = 0;
+    let m;
+    while ((m = KURZ_BEREICH_RE.exec(it.text))) {
+      const bis = datumAus(m[3]);
+      if (!bis || bis.idx !== 0) continue;
+      const [jahr, monatBis] = bis.iso.split('-');
+      const monat = m[2] !== undefined ? Number(m[2]) : Number(monatBis);
+      const tag = Number(m[1]);
+      const von = `${jahr}-${z2(monat)}-${z2(tag)}`;
+      const gueltig = monat >= 1 && monat <= 12 && tag >= 1 && tag <= new Date(Date.UTC(Number(jahr), monat, 0)).getUTCDate();
+      if (!gueltig || von > bis.iso) continue;
+      const s = m.index, e2 = m.index + m[0].length;
+      return {
+        von: { iso: von, it, s, e: s + m[1].length + 1 + (m[2] !== undefined ? m[2].length + 1 : 0), stil: 'kurz' },
+        bis: { iso: bis.iso, it, s: e2 - m[3].length, e: e2, stil: 'kurz' },
+      };
+    }
+  }
+  return null;
+}
+
 const LEISTUNG_LABEL_RE = new RegExp([
   'Leistungsdatum', 'Leistungszeitraum', 'Leistungszeit', 'Lieferdatum', 'Lieferzeitraum', 'Lieferung am', 'Leistung am',
   'Service\\s*date', 'Service\\s*period', 'Period\\s*of\\s*service', 'Period\\s*of\\s*performance', 'Period\\s*of\\s*supply',
@@ -108,7 +135,7 @@ export const E_ZEITRAUM = 'Leistungszeitraum bzw. Leistungsdatum nicht gefunden 
 
 /** {von, bis, warn?, err?} for the service period. */
 export function zeitraumAus(items, tables, datumIso, art) {
-  const b = zeitraumBereich(items);
+  const b = zeitraumBereich(items) ?? zeitraumKurz(items);
   if (b) return b;
   const v = findeFeld(items, tables, 'datum', LEISTUNG_LABEL_RE);
   if (v) {

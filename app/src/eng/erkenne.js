@@ -26,9 +26,9 @@ function nummerSuchen(items, tables, tStart, gelernt, xls) {
   let v = findeFeld(items, tables, 'nr', NR_RE, tStart);
   if (!v && xls) v = findeFeld(items, tables, 'nr', NR_ZELLE_RE, tStart);
   // "Rechnung: 2026-17", "Rechnung 2026/1203": a bare title, never a date as the number.
-  const keinDatum = (x) => !(datumAus(x.value)?.idx === 0);
+  const keinDatum = (x) => !(datumAus(x.it.text.slice(x.s))?.idx === 0);
   if (!v) v = findeFeld(items, tables, 'nr', NR_KURZ_RE, tStart, keinDatum);
-  if (!v) v = findeFeld(items, tables, 'nr', NR_TITEL_RE, tStart, keinDatum);
+  if (!v) v = findeFeld(items, tables, 'nr', NR_TITEL_RE, tStart, (x) => keinDatum(x) && x.it.text.split('\n')[0].length < 70);
   if (!v && xls) v = nrUnterTitel(items, tables, tStart);
   return v;
 }

@@ -148,3 +148,13 @@ test('damaged texts in corpus documents never make recognition, building or the 
   }
   assert.ok(Date.now() - start < 60000);
 });
+
+test('invoice number without "Nr.": a colon after the word, or a short title line', async () => {
+  const mit = async (zeile) => erkenne(await word([...ANSCHRIFT, zeile, 'Datum: 05.12.2026', 'Lieferdatum: 01.12.2026', TABELLE, ...SUMMEN]), {}, null).f.nr?.value ?? null;
+  assert.equal(await mit('Rechnung: 2026-17'), '2026-17');
+  assert.equal(await mit('Invoice: INV-9'), 'INV-9');
+  assert.equal(await mit('Rechnung 2026/1203'), '2026/1203');
+  assert.equal(await mit('Rechnung 05.12.2026'), null);
+  assert.equal(await mit('Rechnung: 5. Dezember 2026'), null);
+  assert.equal(await mit('Rechnung 12 über die im November für Sie erbrachten Leistungen, wie vereinbart und besprochen'), null);
+});

@@ -46,6 +46,15 @@ test('service period: range, single date, month, clause, and what is missing', (
   // A later date first is no range.
   z = fall(['30.11.2026 bis 01.11.2026', 'Lieferdatum: 28.11.2026']);
   assert.deepEqual([z.von.iso, z.bis.iso, z.von.einzeln], ['2026-11-28', '2026-11-28', true]);
+  // The first date written short, its month or year taken from the second.
+  z = fall(['Leistungszeitraum: 01.–30.11.2026']);
+  assert.deepEqual([z.von.iso, z.bis.iso], ['2026-11-01', '2026-11-30']);
+  assert.equal('Leistungszeitraum: 01.–30.11.2026'.slice(z.von.s, z.von.e), '01.');
+  assert.equal('Leistungszeitraum: 01.–30.11.2026'.slice(z.bis.s, z.bis.e), '30.11.2026');
+  z = fall(['Zeitraum 15.11. bis 14.12.2026']);
+  assert.deepEqual([z.von.iso, z.bis.iso], ['2026-11-15', '2026-12-14']);
+  z = fall(['Zeitraum 31.–30.11.2026', 'Lieferdatum: 02.12.2026']);
+  assert.deepEqual([z.von.iso, z.von.einzeln], ['2026-12-02', true]);
   z = fall(['Leistungszeitraum 11/2026']);
   assert.deepEqual([z.von.iso, z.bis.iso, z.von.monat], ['2026-11-01', '2026-11-30', true]);
   z = fall(['Leistungszeitraum: Februar 2028']);
