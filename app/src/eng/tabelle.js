@@ -392,6 +392,6 @@ function summenNachTabelle(items, tables, tEnd, summen) {
     if (!linie) continue;
     summen.push(linie);
     const l = linie.label;
-    if (hat.gesamt(l) && !hat.netto(l) && !WORT.ust.test(l)) { if (SCHWACH.test(l)) nachSchwach = true; else nachGesamt = true; }
+    if (hat.gesamt(l) && !hat.netto(l) && !hatUst(l)) { if (SCHWACH.test(l)) nachSchwach = true; else nachGesamt = true; }
   }
 }

@@ -135,6 +135,15 @@ test('Summen nach der Tabelle: Bezeichnung in einer Zelle nimmt den Betrag recht
   assert.equal(r.f.summen[1].vp.text, '7,00 €');
 });
 
+test('„Gesamtbetrag inkl. MwSt.“ ist der Gesamtbetrag, danach endet die Suche', async () => {
+  const { r } = await lies([
+    kopfTab(['Bezeichnung', 'Menge', 'Preis', 'Betrag'], ['Ware', '1', '100,00', '100,00']),
+    'Nettobetrag 100,00 €', '19 % MwSt. 19,00 €', 'Gesamtbetrag inkl. 19 % MwSt. 119,00 €',
+    'Bitte überweisen Sie den Gesamtbetrag abzüglich 2 % Skonto, also 116,62 €.',
+  ]);
+  assert.deepEqual(linien(r), [['netto', 100], ['ust', 19, 19], ['brutto', 119]]);
+});
+
 test('ein bloßes „Summe“ vor Steuer und Gesamtbetrag ist die Nettosumme; allein bleibt es der Gesamtbetrag', async () => {
   const mit = await lies([kopfTab(['Bezeichnung', 'Menge', 'Preis', 'Gesamt'], ['A', '1', '10,00', '10,00'], ['Summe', '', '', '10,00'], ['MwSt. 19 %', '', '', '1,90'], ['Gesamtbetrag', '', '', '11,90'])]);
   assert.deepEqual(linien(mit.r), [['netto', 10], ['ust', 1.9, 19], ['brutto', 11.9]]);
