@@ -2,7 +2,7 @@
 // Tests call `await fixturePdfs()`; the work is skipped while sources and this script are unchanged.
 //   node tools/fixture-pdfs.mjs          prints the paths (makes what is missing)
 //   node tools/fixture-pdfs.mjs --gross  also the 5 MB PDF for the benchmark
-import { mkdirSync, readFileSync, writeFileSync, existsSync, rmSync, renameSync, statSync, rmdirSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync, existsSync, rmSync, renameSync, statSync } from 'node:fs';
 import { join, dirname, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { execFile } from 'node:child_process';
@@ -201,6 +201,16 @@ function aktuell(stempelDatei, wert, dateien) {
   } catch { return false; }
 }
 
+function halterLebt() {
+  try {
+    process.kill(+readFileSync(join(SPERRE, 'pid'), 'utf8'), 0);
+    return true;
+  } catch (f) {
+    // No pid file yet: the holder has only just created the lock.
+    return f.code === 'ENOENT' || f.code === 'EPERM';
+  }
+}
+
 // Test files run in parallel processes: one makes the fixtures, the others wait for it.
 async function gesperrt(arbeit) {
   mkdirSync(dirname(SPERRE), { recursive: true });
@@ -208,10 +218,12 @@ async function gesperrt(arbeit) {
   for (;;) {
     try {
       mkdirSync(SPERRE);
+      writeFileSync(join(SPERRE, 'pid'), String(process.pid));
       break;
     } catch (f) {
       if (f.code !== 'EEXIST') throw f;
-      try { if (Date.now() - statSync(SPERRE).mtimeMs > 300000) rmdirSync(SPERRE); } catch { /* gone meanwhile */ }
+      // A holder that died (or a very old lock) leaves it behind: take it over.
+      if (!halterLebt() || Date.now() - statSync(SPERRE, { throwIfNoEntry: false })?.mtimeMs > 300000) rmSync(SPERRE, { recursive: true, force: true });
       if (Date.now() > bis) throw new Error('Sperre ' + SPERRE + ' wird nicht frei.');
       await new Promise((r) => setTimeout(r, 200));
     }
