@@ -43,6 +43,8 @@ const mappe = {
         [2, { v: 1234.5, fmt: '#,##0.00 €' }, { v: 2469, fmt: '#,##0.00 €', f: 'A3*B3', si: 0, ref: 'C3:C4' }, { bool: true }, { text: 'inline\u00a0mit Leerzeichen  ', inline: true }],
         [1, { v: -0.001, fmt: '0.00' }, { v: 0, fmt: '0.00', si: 0 }, { bool: false }],
         [null, { v: 12, fmt: '0.00', f: 'A3*6', ohneWert: true }, { datum: '2026-12-05' }],
+        [],
+        [{ v: 1234.5678, fmt: '#,##0.00 €' }, { v: 1234.5678, fmt: '0.0' }, { v: 0.19, fmt: '0%' }],
       ],
     },
     // the active first sheet cannot be hidden, office programs show it again
@@ -71,10 +73,11 @@ test('Excel-Mappe: versteckte Blätter, geteilte Formeln, Werte ohne Ergebnis, V
     assert.equal(b.ohneWert, 1);
     assert.equal(b.zellen['4:1'], undefined);
     assert.deepEqual(b.merges, [{ r0: 0, c0: 0, r1: 0, c1: 2 }, { r0: 1048575, c0: 16383, r1: 1048575, c1: 16383 }]);
-    assert.deepEqual([b.maxR, b.maxC], [4, 4]);
+    assert.deepEqual([b.maxR, b.maxC], [6, 4]);
+    assert.deepEqual([b.zellen['6:0'], b.zellen['6:1'], b.zellen['6:2']], ['1.234,57 €', '1234,6', '19 %']);
     const m = ENG.xlsxModell(dok);
-    assert.equal(m.items.length, 25);
-    assert.equal(m.tables[0].rows.length, 5);
+    assert.equal(m.items.length, 35);
+    assert.equal(m.tables[0].rows.length, 7);
     assert.ok(m.tables[0].rows.every((r) => r.cells.length === 5 && r.cells.every((c) => c.paras.length === 1)));
     assert.equal(m.items[14].text, 'inline mit Leerzeichen');
     assert.deepEqual([m.items[14].ri, m.items[14].ci, m.items[14].cont, m.items[14].p], [2, 4, 'xls', null]);
@@ -94,6 +97,8 @@ test('Excel-Mappe von LibreOffice geschrieben: Format, 1904-Datum und Formeln bl
     assert.equal(b.zellen['2:1'], '1.234,50 €', name);
     assert.equal(b.zellen['3:1'], '0,00', name);
     assert.equal(b.zellen['4:2'], '05.12.2026', name);
+    // .ods keeps the signs around the number as LibreOffice showed them
+    assert.deepEqual([b.zellen['6:0'], b.zellen['6:1'], b.zellen['6:2']], ['1.234,57 €', '1234,6', name === 'ods' ? '19%' : '19 %'], name);
     assert.ok(b.formeln['3:2'], name);
   }
 });
