@@ -1,0 +1,169 @@
+// The whole road of an invoice in program mode: real host, real LibreOffice, real Chromium.
+// One host for the whole file; the cases build on each other's outgoing book.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { starteHost, WURZEL } from './helfer/host.js';
+import { starteBrowser, neueSeite } from './helfer/browser.js';
+import { verapdfPruefe, pdfdetachFacturX } from '../test/helfer/verapdf.js';
+import { ciiCheckOk } from '../test/helfer/ciicheck.js';
+import { KUNDEN } from '../test/fixtures/korpus-hilfe.js';
+import { dokument, eintrag, pdfaVon, hineinziehen, zustimmen, karte, erzeugen, buch } from './ablauf-hilfe.js';
+
+let browser;
+let host;
+let seite;
+let output;
+const pdfAnfragen = [];
+const ARTEFAKTE = join(WURZEL, 'build', 'e2e');
+
+// The buyer of d01 is known with an e-mail address, so its additional XRechnung is complete.
+const MUELLER = {
+  ...KUNDEN.mueller, land: 'DE', empfaengerTyp: 'inland', format: 'zugferd', leitwegId: '', ustid: '', email: 'einkauf@mueller-soehne.example',
+};
+
+before(async () => {
+  browser = await starteBrowser();
+  // LibreOffice prints dates and amounts in the locale it runs in; the users are German.
+  host = await starteHost({ env: { LANG: 'de_DE.UTF-8', LC_ALL: 'de_DE.UTF-8' } });
+  output = join(host.ablage, 'OUTPUT');
+  seite = await neueSeite(browser);
+  await seite.setViewportSize({ width: 1280, height: 1000 });
+  await seite.context().addInitScript((k) => {
+    if (!localStorage.getItem('tarvelo-v1-kunden')) localStorage.setItem('tarvelo-v1-kunden', JSON.stringify([k]));
+  }, MUELLER);
+  seite.on('request', (r) => { if (r.url().includes('/api/pdf')) pdfAnfragen.push(r.url()); });
+  await seite.goto(host.basis);
+  await zustimmen(seite);
+  await seite.waitForSelector('#beenden', { state: 'visible' });
+});
+
+after(async () => {
+  await seite?.context().close();
+  await browser?.close();
+  await host?.stop();
+});
+
+const gespeichert = [];
+
+test('a .docx alone: the host makes the PDF, one click stores a validated ZUGFeRD PDF and the additional XRechnung, a second click changes nothing', async () => {
+  const name = 'Rechnung Müller.docx';
+  await hineinziehen(seite, [{ name, bytes: await dokument('d01-freiberufler-stunden') }]);
+  const k = await karte(seite, name);
+  const text = await k.textContent();
+  assert.match(text, /✓ Rechnung gelesen und nachgerechnet: Positionen, Summen und Steuer stimmen mit dem Dokument überein\. Die PDF hat LibreOffice erzeugt, Rechnungsnummer, Datum und Betrag stimmen überein\./);
+  assert.match(text, /Rechnung 2026-0142/);
+  assert.match(text, /\+ PDF aus LibreOffice/);
+  assert.equal(pdfAnfragen.length, 1);
+  assert.match(pdfAnfragen[0], /api\/pdf\?typ=docx$/);
+
+  const notizen = await erzeugen(k);
+  assert.match(notizen, /Rechnung Müller\.pdf – gespeichert in OUTPUT/);
+  assert.match(notizen, /Rechnung Müller\.xml – gespeichert in OUTPUT/);
+  const bericht = await k.$eval('.erg', (e) => e.textContent);
+  assert.match(bericht, /✓ Zusammenfassung: Die E-Rechnung passt/);
+  assert.match(bericht, /PDF\/A-3B mit eingebettetem XML/);
+  assert.match(bericht, /XRechnung 3\.0 zusätzlich gespeichert, Käuferreferenz: Kundennummer K-1007/);
+  assert.equal(await k.$('[data-erzeuge]'), null, 'the button is gone');
+  assert.ok(await k.$('.erg [data-xr-einst]'), 'the link to switch the additional XRechnung off');
+  assert.deepEqual(readdirSync(output).filter((n) => !n.startsWith('.')).sort().filter((n) => /Müller/.test(n)), ['Rechnung Müller.pdf', 'Rechnung Müller.xml']);
+
+  const b = await buch(seite);
+  assert.equal(b.length, 1);
+  assert.equal(b[0].nr, '2026-0142');
+  assert.equal(b[0].status, 'ZUGFeRD-PDF fertig, XRechnung zusätzlich');
+  assert.equal(b[0].format, 'zugferd');
+  assert.equal(b[0].kunde, KUNDEN.mueller.name);
+  const eingebettet = (await pdfdetachFacturX(join(output, 'Rechnung Müller.pdf'))).toString('utf8');
+  assert.equal(eingebettet, b[0].xml, 'the embedded XML is the one in the book');
+  gespeichert.push(join(output, 'Rechnung Müller.pdf'));
+  ciiCheckOk([
+    { name: 'eingebettet', xml: eingebettet },
+    { name: 'xrechnung', xml: readFileSync(join(output, 'Rechnung Müller.xml'), 'utf8'), xrechnung: true },
+  ]);
+
+  // The same document again: a new job, warned about, refused by the host, nothing recorded.
+  await hineinziehen(seite, [{ name, bytes: await dokument('d01-freiberufler-stunden') }]);
+  await seite.waitForFunction(() => document.querySelectorAll('#ergebnisse .auftrag').length === 2);
+  const k2 = (await seite.$$('#ergebnisse .auftrag'))[0];
+  await seite.waitForFunction((el) => !el.textContent.includes('⏳') && el.querySelector('[data-erzeuge]'), k2, { timeout: 120000 });
+  assert.match(await k2.textContent(), /! Die Rechnungsnummer 2026-0142 wurde schon umgewandelt \(ZUGFeRD-PDF fertig, XRechnung zusätzlich\)\./);
+  const zweite = await erzeugen(k2);
+  assert.match(zweite, /„Rechnung Müller\.pdf“ gibt es im OUTPUT-Ordner schon\. Es wird nichts überschrieben\./);
+  assert.match(zweite, /Nichts geändert\./);
+  assert.equal(await k2.$eval('[data-erzeuge]', (x) => x.disabled), false, 'the button may be pressed again');
+  const b2 = await buch(seite);
+  assert.deepEqual(b2, b, 'the book is unchanged');
+});
+
+test('an .odt, an .ods and an .xlsx convert; a workbook with a cover sheet is read on its second sheet and that sheet is asked for', async () => {
+  const odt = 'Rahmen.odt';
+  const ods = 'Kaffee.ods';
+  const xlsx = 'Kopfzeile.xlsx';
+  const deckblatt = 'Mit Deckblatt.xlsx';
+  pdfAnfragen.length = 0;
+  await hineinziehen(seite, [
+    { name: odt, bytes: await dokument('o08-odt-rahmen') },
+    { name: ods, bytes: await dokument('s10-ods-kaffee') },
+    { name: xlsx, bytes: await dokument('x06-excel-kopfzeile') },
+    { name: deckblatt, bytes: await dokument('x07-excel-deckblatt') },
+  ]);
+  for (const n of [odt, ods, xlsx]) {
+    const k = await karte(seite, n);
+    assert.match(await k.textContent(), /✓ Rechnung gelesen und nachgerechnet/, n);
+    assert.match(await erzeugen(k), new RegExp(n.replace(/\..*$/, '') + '\\.pdf – gespeichert in OUTPUT'), n);
+    gespeichert.push(join(output, n.replace(/\..*$/, '.pdf')));
+  }
+  const blatt = eintrag('x07-excel-deckblatt').desc.blaetter[1].name;
+  const k = await karte(seite, deckblatt);
+  const text = await k.textContent();
+  assert.ok(pdfAnfragen.some((u) => u.endsWith('typ=xlsx&blatt=' + encodeURIComponent(blatt))), pdfAnfragen.join('\n'));
+  // The invoice number comes from the second sheet; LibreOffice cannot print one sheet alone.
+  assert.doesNotMatch(text, /Rechnung \?/);
+  assert.match(text, /✕ Die Arbeitsmappe hat 2 sichtbare Blätter\. LibreOffice würde alle Blätter in die PDF übernehmen\. Bitte das Rechnungsblatt allein in einer Datei speichern oder die anderen Blätter ausblenden\./);
+  assert.equal(await k.$('[data-erzeuge]'), null);
+});
+
+test('amounts off by a cent give the exact error and no button; a dropped PDF/A pairs by name with a copy counter and is used instead of the host', async () => {
+  const e = eintrag('d01-freiberufler-stunden');
+  const brutto = e.erwartet.summen.find((s) => s.art === 'brutto').v;
+  const de = (n) => new Intl.NumberFormat('de-DE', { minimumFractionDigits: 2 }).format(n) + ' €';
+  const falsch = await dokument('d01-freiberufler-stunden', (d) => {
+    for (const b of d.inhalt) if (b?.p?.[0]?.t?.startsWith?.('Rechnungsbetrag')) b.p[0].t = 'Rechnungsbetrag\t' + de(brutto + 0.01);
+    return d;
+  });
+  pdfAnfragen.length = 0;
+  await hineinziehen(seite, [{ name: 'Cent daneben.docx', bytes: falsch }]);
+  const k = await karte(seite, 'Cent daneben.docx');
+  const text = await k.textContent();
+  assert.ok(text.includes('✕ Gesamtbetrag: berechnet ' + de(brutto) + ', im Dokument ' + de(brutto + 0.01) + '.'), text);
+  assert.equal(await k.$('[data-erzeuge]'), null);
+  assert.equal(pdfAnfragen.length, 0, 'no PDF is made for an invoice with errors');
+
+  const docx = await dokument('d05-rabatt-spalte');
+  const pdf = pdfaVon([{ name: 'Rechnung 7.docx', bytes: docx }]).get('Rechnung 7.docx');
+  await hineinziehen(seite, [{ name: 'Rechnung 7 (1).pdf', bytes: pdf }, { name: 'Rechnung 7.docx', bytes: docx }]);
+  const k2 = await karte(seite, 'Rechnung 7.docx');
+  const t2 = await k2.textContent();
+  assert.match(t2, /Rechnung 7\.docx \+ Rechnung 7 \(1\)\.pdf/);
+  assert.match(t2, /Die PDF gehört zur Rechnungsdatei\./);
+  assert.match(t2, /nach Rabatt/);
+  assert.equal(pdfAnfragen.length, 0, 'the dropped PDF/A is used, the host makes none');
+  assert.match(await erzeugen(k2), /Rechnung 7\.pdf – gespeichert in OUTPUT/);
+  assert.match(await k2.$eval('.erg', (x) => x.textContent), /Beigelegte PDF gehört zur Rechnung/);
+  gespeichert.push(join(output, 'Rechnung 7.pdf'));
+
+  mkdirSync(ARTEFAKTE, { recursive: true });
+  await seite.evaluate(() => window.scrollTo(0, 0));
+  await seite.screenshot({ path: join(ARTEFAKTE, 'umwandeln-fertige-karte.png') });
+  assert.ok(existsSync(join(ARTEFAKTE, 'umwandeln-fertige-karte.png')));
+});
+
+test('every stored ZUGFeRD PDF passes veraPDF as PDF/A-3B', async () => {
+  assert.ok(gespeichert.length >= 4, gespeichert.join(', '));
+  const ergebnis = await verapdfPruefe(gespeichert);
+  for (const p of gespeichert) assert.deepEqual(ergebnis.get(p), [], p);
+  assert.deepEqual(seite.fehler, []);
+  writeFileSync(join(ARTEFAKTE, 'umwandeln-ausgabe.txt'), readdirSync(output).join('\n') + '\n');
+});
