@@ -15,6 +15,11 @@ function trennerZahl(text) {
 // "Muster GmbH · Hauptstraße 1, 10115 Berlin": one separator, then a postcode and
 // place after other text on the same line. A recipient's line never looks like that.
 const ABS_PLZ_RE = /\S.*[·|▷•,]\s*(?:D-)?\d{5}\s+\p{L}/u;
+// "Muster GmbH, Hauptstraße 1, 10115 Berlin" or with " - ": name, street, postcode and
+// place on one line is a sender line too, whatever separates them.
+const TEIL = '[^,·|•▷]';
+const TRENN = '(?:\\s*[,·|•▷]\\s*|\\s+[-–]\\s+)';
+const ABS_ZEILE_RE = new RegExp(`^${TEIL}{3,}${TRENN}${TEIL}*\\p{L}${TEIL}*\\d${TEIL}*${TRENN}(?:D-)?\\d{5}\\s+\\p{L}[\\p{L} .()/-]*$`, 'u');
 
 /** The sender's own line (above the address window, in a letterhead row). */
 export function istAbsender(text, stamm) {
@@ -25,7 +30,7 @@ export function istAbsender(text, stamm) {
   if (firma && kompakt(t).includes(firma) && (/[·|▷•,]/.test(t) || t.includes(' - '))) return true;
   const n = trennerZahl(t);
   if (n >= 2) return true;
-  return n === 1 && ABS_PLZ_RE.test(t);
+  return (n === 1 && ABS_PLZ_RE.test(t)) || ABS_ZEILE_RE.test(t.trim());
 }
 
 const PLZ_ZEILE_RE = /^(?:(?:[A-Z]{1,2}-)?\d{4,5}\s+\S|[A-Z0-9]{2,4} ?[A-Z0-9]{2,4}\s+\p{L})/u;
@@ -43,7 +48,7 @@ const MINUS_RE = new RegExp([
 ].join('|'), 'iu');
 
 // A line that only introduces the address, never part of it.
-const KOPF_RE = /^(?:(?:Rechnungs)?empfänger(?:in)?|Rechnungsanschrift|Rechnungsadresse|Bill(?:ed)?\s+to|Invoice\s+to|Sold\s+to|An|To|Herrn?|Frau)\s*:?$/i;
+const KOPF_RE = /^(?:(?:Rechnungs)?empfänger(?:in)?|Rechnungsanschrift|Rechnungsadresse|Bill(?:ed)?\s+to|Invoice\s+to|Sold\s+to|An|To|Herrn?|Frau|Firma)\s*:?$/i;
 const LIEFER_RE = /^(?:Lieferanschrift|Lieferadresse|Lieferung\s+an|Leistungsort|Ship(?:ped)?\s+to|Deliver(?:y|ed)?\s+to|Delivery\s+address)\s*:?$/i;
 // The customer's own VAT id line inside the block belongs to the buyer, not the address.
 export const UST_ZEILE_RE = /^(?:USt[\s.-]*Id[\w.-]*|UID(?:-?Nr\.?)?|VAT(?:\s*(?:ID|No\.?|number|Reg\S*))?|Tax\s*ID|Steuer-?ID)\s*:?\s*([A-Z]{2} ?[A-Z0-9]{2,13})\s*$/i;

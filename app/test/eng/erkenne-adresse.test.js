@@ -16,6 +16,10 @@ test('sender line test', () => {
     ['Muster Beratung GmbH, Hauptstr. 1', stamm, true],
     ['Abs.: Muster Beratung GmbH - Berlin', stamm, true],
     ['Wir liefern an die hauptstraße 1', stamm, true],
+    ['Muster Beratung GmbH, Hauptstraße 1, 10115 Berlin', {}, true],
+    ['Muster Beratung GmbH - Hauptstraße 1 - 10115 Berlin', {}, true],
+    ['Kunde AG, Hafenweg 5', {}, false],
+    ['20095 Hamburg', {}, false],
     ['Kunde AG · Einkauf', {}, false],
     ['Kunde AG', stamm, false],
     ['Musterweg 5', stamm, false],
@@ -59,7 +63,7 @@ test('the address window wins over the sender line and the info block', () => {
 
 test('a heading above the address is not its first line; a VAT id line is left out', () => {
   formateErkennen('');
-  for (const kopf of ['Rechnungsempfänger:', 'Empfänger', 'Bill To:', 'Herrn', 'Frau', 'An']) {
+  for (const kopf of ['Rechnungsempfänger:', 'Empfänger', 'Bill To:', 'Herrn', 'Frau', 'An', 'Firma']) {
     const its = items(kopf, 'Max Kunde', 'Hafenweg 5', '20095 Hamburg', 'USt-IdNr.: DE123456789', '', 'Tabelle');
     const a = adresseAus(its, 6, {}, null);
     assert.deepEqual(a.adresse, ['Max Kunde', 'Hafenweg 5', '20095 Hamburg'], kopf);
