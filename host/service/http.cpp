@@ -8,13 +8,16 @@
 
 namespace tarvelo {
 
-HttpDienst::HttpDienst() : server_(std::make_unique<httplib::Server>()) {
+HttpDienst::HttpDienst() : server_(std::make_shared<httplib::Server>()) {
   // SO_REUSEPORT (the library's default) would let a second host bind the
   // same port and break the single instance; SO_REUSEADDR is enough.
   server_->set_socket_options(
       [](auto sock) { plattform::einzelBelegung(static_cast<std::intptr_t>(sock)); });
   // Limit for reading a request header; nothing else is limited.
   server_->set_read_timeout(10, 0);
+  // Each request on a thread of its own: long conversions must not hold up
+  // heartbeats and page requests.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
 }
 
 HttpDienst::~HttpDienst() { schliessen(); }
@@ -51,13 +54,21 @@ void HttpDienst::starte(Dienst& d) {
   server_->Patch(alles, handler);
   server_->Delete(alles, handler);
   server_->Options(alles, handler);
-  laeufer_ = std::thread([this] { server_->listen_after_bind(); });
+  std::promise<void> fertig;
+  fertig_ = fertig.get_future();
+  laeufer_ = std::thread([server = server_, fertig = std::move(fertig)]() mutable {
+    server->listen_after_bind();
+    fertig.set_value();
+  });
 }
 
 void HttpDienst::schliessen() {
   if (belegt_) server_->stop();
-  if (laeufer_.joinable()) laeufer_.join();
   belegt_ = false;
+  if (!laeufer_.joinable()) return;
+  // A request stuck in a long job must not keep the host alive.
+  if (fertig_.wait_for(std::chrono::seconds(2)) == std::future_status::ready) laeufer_.join();
+  else laeufer_.detach();
 }
 
 bool pingtUnsereArt(int port) {

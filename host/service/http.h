@@ -1,6 +1,7 @@
 #pragma once
 // The loopback HTTP service: a thin adapter between cpp-httplib and the
 // dispatcher, plus the client side of the single-instance ping.
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,12 +22,14 @@ class HttpDienst {
   std::string belegen(int port);
   // Serves every request with `d` on background threads.
   void starte(Dienst& d);
-  // Closes the listener and all open connections; idempotent.
+  // Closes the listener at once; requests still running get a moment to
+  // finish, then the process ends without them. Idempotent.
   void schliessen();
 
  private:
-  std::unique_ptr<httplib::Server> server_;
+  std::shared_ptr<httplib::Server> server_;  // shared with the serving thread
   std::thread laeufer_;
+  std::future<void> fertig_;
   bool belegt_ = false;
 };
 

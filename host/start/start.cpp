@@ -112,6 +112,7 @@ int starte(int argc, char** argv) {
     FensterErgebnis fe = eigenesFenster(adresse, daten / "WebView2", *dienst);
     if (fe.fehler.empty()) {
       aufraeumen(*dienst, schliessen, sitzung, fe.pid);
+      dienst.release();
       return 0;
     }
     dienst->fenster = false;
@@ -130,6 +131,8 @@ int starte(int argc, char** argv) {
 
   hauptschleife(*dienst);
   aufraeumen(*dienst, schliessen, sitzung, b.pid);
+  // Background threads may still hold the service object until the process ends.
+  dienst.release();
   return 0;
 }
 
