@@ -65,6 +65,18 @@ test('Chromium liest den Korpus wie node und meldet kaputtes XML deutsch', async
       const r = await seite.evaluate(lesenImBrowser, { daten, format: 'docx', blatt: 0 });
       if (typeof meldung === 'string') assert.equal(r.fehler, meldung); else assert.match(r.fehler, meldung);
     }
+    // editing in place and writing back with the browser's serializer
+    const daten = b64(await G.erzeuge({ inhalt: [{ p: ['Nr. 20', { t: '26-00', b: true }, '42 vom'] }] }, 'docx'));
+    const xml = await seite.evaluate(async (d) => {
+      const dok = await ENG.oeffne(Uint8Array.from(atob(d), (c) => c.charCodeAt(0)));
+      const it = ENG.sammle(dok).items[0];
+      ENG.setRange(it.p, 4, 13, '{{nr}}');
+      ENG.appendRun(it.p, ' (Kopie)');
+      return new XMLSerializer().serializeToString(dok.parts['word/document.xml']);
+    }, daten);
+    assert.match(xml, /<w:t xml:space="preserve">Nr. \{\{nr\}\}<\/w:t>/);
+    assert.match(xml, /<w:r><w:t xml:space="preserve"> \(Kopie\)<\/w:t><\/w:r><\/w:p>/);
+    assert.doesNotMatch(xml, /<w:t xmlns:w=/);
     assert.deepEqual(seite.fehler, []);
   } finally {
     await browser.close();
