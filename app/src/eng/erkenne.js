@@ -21,6 +21,19 @@ export const E_DATUM = 'Rechnungsdatum nicht gefunden. Erwartet z. B. „Datum: 
 // An order or contract "number" that is only the date of the order ("Ihre Bestellung vom 12.11.").
 const KEIN_BEZUG = (v) => !/^(?:vom|von|from|of|dated)\b/i.test(v.value);
 
+// "Ihre Bestellung Nr. 4500123 vom 01.12.2026": the order number without the word
+// "Nr." before it and without the date after it; the offsets follow.
+function nurNummer(v) {
+  if (!v) return v;
+  const vorn = /^(?:Nr\.?|No\.?|Nummer|number)\s*:?\s*/i.exec(v.value);
+  let wert = vorn ? v.value.slice(vorn[0].length) : v.value;
+  const hinten = /\s+(?:vom|from|dated|of)\s+.*$/i.exec(wert);
+  if (hinten) wert = wert.slice(0, hinten.index);
+  if (!wert) return v;
+  const s = v.s + (vorn ? vorn[0].length : 0);
+  return { ...v, value: wert, s, e: s + wert.length };
+}
+
 function nummerSuchen(items, tables, tStart, gelernt, xls) {
   if (gelernt) return findeFeld(items, tables, 'nr', gelernt, tStart);
   let v = findeFeld(items, tables, 'nr', NR_RE, tStart);
@@ -93,8 +106,8 @@ export function erkenne(dok, stamm, profil) {
   f.datum = findeFeld(items, tables, 'datum', gelerntesLabel(labels.datum) ?? DATUM_LABEL_RE, tStart);
   if (!f.datum && !labels.datum) f.datum = datumOhneLabel(items, f.nr, tStart);
   f.kdnr = findeFeld(items, tables, 'sonst', gelerntesLabel(labels.kdnr) ?? KDNR_RE, tStart);
-  f.bestellnr = findeFeld(items, tables, 'sonst', BESTELL_RE, null, KEIN_BEZUG);
-  f.vertragsnr = findeFeld(items, tables, 'sonst', VERTRAG_RE, null, KEIN_BEZUG);
+  f.bestellnr = nurNummer(findeFeld(items, tables, 'sonst', BESTELL_RE, null, KEIN_BEZUG));
+  f.vertragsnr = nurNummer(findeFeld(items, tables, 'sonst', VERTRAG_RE, null, KEIN_BEZUG));
   f.leitweg = findeFeld(items, tables, 'sonst', LEITWEG_LABEL_RE, null);
   if (!f.nr) err.push(E_NR);
   if (!f.datum) err.push(E_DATUM);

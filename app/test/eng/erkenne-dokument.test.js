@@ -158,3 +158,13 @@ test('invoice number without "Nr.": a colon after the word, or a short title lin
   assert.equal(await mit('Rechnung: 5. Dezember 2026'), null);
   assert.equal(await mit('Rechnung 12 über die im November für Sie erbrachten Leistungen, wie vereinbart und besprochen'), null);
 });
+
+test('order and contract numbers: the number alone, never the order date', async () => {
+  const mit = async (zeile) => {
+    const f = erkenne(await word([...ANSCHRIFT, 'Rechnung Nr. 1', 'Datum: 05.12.2026', zeile, 'Lieferdatum: 01.12.2026', TABELLE, ...SUMMEN]), {}, null).f;
+    return f.bestellnr ? [f.bestellnr.value, f.bestellnr.it.text.slice(f.bestellnr.s, f.bestellnr.e)] : null;
+  };
+  assert.deepEqual(await mit('Ihre Bestellung Nr. 4500123 vom 01.12.2026'), ['4500123', '4500123']);
+  assert.deepEqual(await mit('Bestellnummer: PO-77'), ['PO-77', 'PO-77']);
+  assert.equal(await mit('Ihre Bestellung vom 01.12.2026'), null);
+});
