@@ -49,7 +49,11 @@ std::optional<std::string> entpacke(std::string_view roh, std::size_t grenze) {
 // running over a megabyte of member text.
 std::optional<std::string> zwischenTags(std::string_view text, std::string_view tag) {
   std::string k = klein(text);
-  std::string auf = "<" + klein(tag) + ">", zu = "</" + klein(tag) + ">";
+  // Built step by step: GCC 12 warns falsely (-Wrestrict) on "<" + text + ">".
+  const std::string name = klein(tag);
+  std::string auf = "<", zu = "</";
+  auf.append(name).push_back('>');
+  zu.append(name).push_back('>');
   auto a = k.find(auf);
   if (a == std::string::npos) return std::nullopt;
   auto b = k.find(zu, a + auf.size());
