@@ -18,8 +18,12 @@ export const NR_TITEL_RE = /^\s*(?:Rechnung|Invoice|Gutschrift|Rechnungskorrektu
 // Spreadsheets: a cell that holds only the word.
 export const NR_ZELLE_RE = /^\s*(?:Rechnung|Beleg|Invoice|Re\.?)\s*:?\s*$/i;
 
+// A bare "Date"/"Datum" after another date's word ("Due Date", "Order Date",
+// "Liefer-Datum") is not the invoice date.
+const ANDERES_DATUM = '(?<!(?:due|delivery|service|order|shipping|supply|payment|performance|start|end|offer|quote|expiry|expiration|posting)\\s*-?\\s*)'
+  + '(?<!(?:liefer|leistungs|bestell|auftrags|fälligkeits|zahlungs|versand|angebots|eingangs|ausführungs|buchungs)-\\s*)';
 export const DATUM_LABEL_RE = new RegExp(
-  `(?<![A-Za-zÄÖÜäöü])(?:Rechnungsdatum|Belegdatum|Datum|Invoice\\s*date|Date\\s*of\\s*issue|Date\\s*of\\s*invoice|Issue\\s*date|Billing\\s*date|Date)(?![A-Za-zäöü])`, 'i');
+  `(?<![A-Za-zÄÖÜäöü])(?:Rechnungsdatum|Belegdatum|Invoice\\s*date|Date\\s*of\\s*issue|Date\\s*of\\s*invoice|Issue\\s*date|Billing\\s*date|${ANDERES_DATUM}(?:Datum|Date))(?![A-Za-zäöü])`, 'i');
 
 export const KDNR_RE = new RegExp(
   '(?:Kunden\\s*(?:-\\s*)?(?:nummer|nr\\.?))|(?:Kd\\.?\\s*(?:-\\s*)?Nr\\.?)|' +
