@@ -9,7 +9,9 @@ test('Korpus: Positionen und Summenzeilen jeder Rechnung, erzeugt und von LibreO
   for (const f of await fassungen(KORPUS)) {
     await t.test(f.name, async () => {
       const e = f.eintrag.erwartet;
+      const vorher = Uint8Array.from(f.bytes);
       const { m } = await modellVon(f.bytes, f.format, f.eintrag.blatt ?? 0);
+      assert.deepEqual(f.bytes, vorher, 'die Eingabe bleibt unverändert');
       const formate = ENG.formateErkennen(m.items.map((i) => i.text).join('\n'));
       assert.equal(formate.zf, e.zf ?? 'de');
       const r = ENG.leseTabelle(m, null);
