@@ -160,6 +160,19 @@ TEST_F(StartPort, PingSitzungZweiterStartUndEnde) {
   EXPECT_EQ(logZeilen(), (std::vector<std::string>{"Start Version 2.0.3", "Beendet"}));
 }
 
+TEST_F(StartPort, OffeneVerbindungHaeltDasEndeNichtAuf) {
+  starteHost();
+  // The page's browser keeps its connections open between requests.
+  httplib::Client offen = klient();
+  offen.set_keep_alive(true);
+  auto r = offen.Get(basis().c_str());
+  ASSERT_TRUE(r);
+  auto ende = klient().Post((basis() + "api/ende").c_str(), eigen(), "", "text/plain");
+  ASSERT_TRUE(ende);
+  EXPECT_TRUE(warteEnde(4000ms)) << "the host waited for an idle connection";
+  EXPECT_EQ(logZeilen().back(), "Beendet");
+}
+
 TEST_F(StartPort, TrockenlaufDruecktDreiZeilenUndLauschtNicht) {
   fs::create_directories(daten / "App" / "alt");
   // A browser on PATH: the dry run names it.
