@@ -2,7 +2,9 @@
 // scripted stand-in (command line, limits, messages), the routes over HTTP,
 // and real LibreOffice converting every supported format.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -13,6 +15,7 @@
 #include "office/soffice.h"
 #include "office/umwandlung.h"
 #include "office_http.h"
+#include "platform/plattform.h"
 #include "service/verteiler.h"
 
 namespace tarvelo {
@@ -311,6 +314,24 @@ TEST(Soffice, CancelEndsTheRunningConversion) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
   EXPECT_NE(fehler.find("LibreOffice hat keine Datei erzeugt (signal: "), std::string::npos) << fehler;
   s.abbrechen();  // nothing running: nothing happens
+}
+
+TEST(Soffice, ConverterInheritsNoFilesOfTheHost) {
+  test::TempOrdner tmp;
+  int fd = ::open((tmp.pfad() / "offen").c_str(), O_WRONLY | O_CREAT, 0600);  // no close-on-exec
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::dup2(fd, 200), 200);
+  plattform::Prozess p;
+  ASSERT_EQ(p.starte("/bin/sh", {"-c", "ls /proc/$$/fd"}, tmp.pfad()), "");
+  ASSERT_TRUE(p.warte(5000ms));
+  std::set<std::string> offen;
+  std::istringstream ein(p.ausgabe());
+  for (std::string z; ein >> z;) offen.insert(z);
+  ::close(200);
+  ::close(fd);
+  EXPECT_EQ(offen.count("200"), 0u) << p.ausgabe();
+  EXPECT_EQ(offen.count("1"), 1u) << p.ausgabe();
+  EXPECT_EQ(p.fehler(), "");
 }
 
 // The host with a scripted soffice as its only engine, and a private

@@ -1,6 +1,8 @@
 // Hidden processes with captured output, the file manager, the soffice
 // converters of this machine and the folder dialog (zenity).
 #include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/syscall.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -89,7 +91,14 @@ std::string Prozess::starte(const fs::path& programm, const std::vector<std::str
   }
   if (pid == 0) {
     ::setpgid(0, 0);
-    int leer = ::open("/dev/null", O_RDONLY);
+    // The converter must not inherit the host's sockets and files (a
+    // listening socket would outlive the host in a stray child).
+    if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+      long grenze = ::sysconf(_SC_OPEN_MAX);
+      for (int f = 3; f < (grenze > 0 ? grenze : 1024); ++f)
+        if (f != meldung[1]) ::fcntl(f, F_SETFD, FD_CLOEXEC);
+    }
+    int leer = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (leer >= 0) ::dup2(leer, 0);
     ::dup2(rohr[1], 1);
     ::dup2(rohr[1], 2);
