@@ -24,8 +24,9 @@ export function odfAnzahl(wert, max) {
   return Math.min(n, max);
 }
 
-export async function odfOeffnen(bytes, mime, falsch, mitStilen = true) {
-  const files = await ER.unzip(bytes);
+// nur: the members to unpack (a text document is only read; a spreadsheet may be written back whole)
+export async function odfOeffnen(bytes, mime, falsch, mitStilen = true, nur = undefined) {
+  const files = await ER.unzip(bytes, nur ? { nur } : {});
   const daten = new Map(files.map((f) => [f.name, f.data]));
   if (daten.has('mimetype') && ER.utf8(daten.get('mimetype')).trim() !== mime) throw new Error(falsch);
   if (!daten.has('content.xml')) throw new Error('Die OpenDocument-Datei ist beschädigt (content.xml fehlt).');
@@ -182,7 +183,8 @@ function kopfUndFuss(content, styles, body) {
 }
 
 export async function oeffneOdt(bytes) {
-  const { files, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.text', 'Das ist kein Textdokument (.odt).');
+  const { files, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.text', 'Das ist kein Textdokument (.odt).', true,
+    ['mimetype', 'content.xml', 'styles.xml']);
   const body = alle(content, O, 'text')[0];
   if (!body) throw new Error('Kein Text in der .odt gefunden.');
   const ctx = { rest: ODT_MAX_ZEICHEN };

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import './umgebung.js';
 import * as G from '../fixtures/generator.js';
 import * as ENG from '../../src/eng/index.js';
+import * as ER from '../../src/core/index.js';
 import { hoechstens } from './fehlerart.js';
 
 const W = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';
@@ -112,4 +113,19 @@ test('.ods: Zellen jenseits der letzten Spalte zählen nicht, eine sehr breite Z
   assert.equal(dok.blaetter[0].maxC, 16383);
   const bytes = await ods(tab);
   assert.equal(await hoechstens(2000, 'breit', () => lesen(bytes, ENG.oeffneOds)), null);
+});
+
+test('.odt: ein kaputtes Vorschaubild stört das Lesen nicht, es wird gar nicht entpackt', async () => {
+  const teile = G.teile({ inhalt: ['Rechnung'] }, 'odt');
+  const gut = await G.packe([...teile, { name: 'Thumbnails/thumbnail.png', data: new Uint8Array(5000).fill(7) }]);
+  // spoil the deflate stream of the thumbnail only (its data starts after its local header)
+  const kaputt = gut.slice();
+  const name = new TextEncoder().encode('Thumbnails/thumbnail.png');
+  let p = 0;
+  for (; p < kaputt.length; p++) if (kaputt[p] === 0x50 && kaputt[p + 1] === 0x4b && kaputt[p + 2] === 3 && kaputt[p + 30] === name[0] && kaputt[p + 31] === name[1]) break;
+  for (let i = p + 30 + name.length; i < p + 30 + name.length + 12; i++) kaputt[i] = 0xff;
+  await assert.rejects(ER.unzip(kaputt), /thumbnail\.png/, 'das Vorschaubild ist wirklich kaputt');
+  const dok = await ENG.oeffneOdt(kaputt);
+  assert.equal(ENG.sammle(dok).items[0].text, 'Rechnung');
+  assert.deepEqual(dok.files.map((f) => f.name).sort(), ['content.xml', 'mimetype', 'styles.xml']);
 });
