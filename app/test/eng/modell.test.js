@@ -75,6 +75,13 @@ test('Kopfzeilen in Paketreihenfolge, dann Text, dann Fußzeilen; Fußnoten fehl
   assert.deepEqual(ENG.sammle(dok).items.map((i) => [i.cont, i.text]),
     [['header', 'Kopf eins'], ['header', 'Kopf zwei a'], ['header', 'Kopf zwei b'], ['body', 'Text'], ['footer', 'Fuß eins']]);
   assert.ok(dok.files.some((f) => f.name === 'word/footnotes.xml'), 'das Paket bleibt vollständig');
+  // LibreOffice writes the parts again (its own names and order): all headers still come first
+  const lo = await G.loFassungen([{ id: 'd', bytes: G.erzeuge(desc, 'docx'), von: 'docx', nach: 'docx' }]);
+  const items = ENG.sammle(await ENG.oeffne(lo.get('d'))).items.filter((i) => i.text);
+  const art = items.map((i) => i.cont);
+  assert.deepEqual(art, [...art].sort((a, b) => ['header', 'body', 'footer'].indexOf(a) - ['header', 'body', 'footer'].indexOf(b)));
+  assert.deepEqual(items.filter((i) => i.cont === 'header').map((i) => i.text).sort(), ['Kopf eins', 'Kopf zwei a', 'Kopf zwei b']);
+  assert.deepEqual(items.filter((i) => i.cont !== 'header').map((i) => i.text), ['Text', 'Fuß eins']);
 });
 
 test('verschachtelte Tabelle bekommt den höheren Index, die äußere Zelle listet sie nicht', async () => {
