@@ -156,7 +156,10 @@ test('amounts off by a cent give the exact error and no button; a dropped PDF/A 
 
   mkdirSync(ARTEFAKTE, { recursive: true });
   await seite.evaluate(() => window.scrollTo(0, 0));
+  // Tall enough for the tab with the whole finished card at the top.
+  await seite.setViewportSize({ width: 1280, height: 2300 });
   await seite.screenshot({ path: join(ARTEFAKTE, 'umwandeln-fertige-karte.png') });
+  await seite.setViewportSize({ width: 1280, height: 1000 });
   assert.ok(existsSync(join(ARTEFAKTE, 'umwandeln-fertige-karte.png')));
 });
 

@@ -36,6 +36,8 @@ async function init() {
   $('zustWeg')?.addEventListener('click', zustimmungZuruecknehmen);
   $('fbGo')?.addEventListener('click', () => HAKEN.feedback());
   for (const fn of HAKEN.verdrahten) fn();
+  // Marks the end of the start sequence (browser tests wait for it).
+  document.documentElement.dataset.bereit = '1';
 }
 
 /** Starts the page; `bedingungen` are the page's own copies of the terms of use. */
