@@ -479,6 +479,33 @@ TEST(PdfRoute, EngineFailuresBecomeTheirAnswers) {
   }
 }
 
+TEST(PdfRoute, ShutdownHooksSeeTheBusyWorkerAndCancelTheRun) {
+  SkriptHost h("sleep 30");
+  h.soffice->fristen.lauf = 60s;
+  Dienst& d = h.host->d();
+  ASSERT_TRUE(d.anbindung.officeBeschaeftigt && d.anbindung.sofficeAbbrechen);
+  EXPECT_FALSE(d.anbindung.officeBeschaeftigt());
+  int status = 0;
+  std::string body;
+  std::thread anfrage([&] {
+    if (auto r = h.host->post("api/pdf?typ=docx", "x")) {
+      status = r->status;
+      body = r->body;
+    }
+  });
+  for (int i = 0; i < 500 && !d.anbindung.officeBeschaeftigt(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(d.anbindung.officeBeschaeftigt());
+  std::this_thread::sleep_for(200ms);  // let soffice start
+  auto start = std::chrono::steady_clock::now();
+  d.anbindung.sofficeAbbrechen();
+  anfrage.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_EQ(status, 422);
+  EXPECT_NE(body.find("LibreOffice hat keine Datei erzeugt (signal: "), std::string::npos) << body;
+  EXPECT_FALSE(d.anbindung.officeBeschaeftigt());
+  EXPECT_TRUE(h.tempLeer());
+}
+
 // Real LibreOffice: every format becomes a PDF, and the old formats become
 // modern reading copies. One test, so only one soffice runs at a time; the
 // data folder (and with it the soffice profile) lives in the build folder and
