@@ -335,6 +335,13 @@ TEST_F(StartPort, BrowserFensterUndSeinEnde) {
 
   // The end takes the first window's whole process tree with it.
   const pid_t kind = std::stoi(lies(fs::path(gestartet[0].string() + ".kind")));
+  // The browser must not inherit the listener: it would keep the port taken
+  // after the host has gone.
+  std::vector<std::string> offen;
+  for (auto& e : fs::directory_iterator("/proc/" + std::to_string(kind) + "/fd"))
+    offen.push_back(e.path().filename().string());
+  std::sort(offen.begin(), offen.end());
+  EXPECT_EQ(offen, (std::vector<std::string>{"0", "1", "2"}));
   beendeUndPruefe();
   // Killed children may linger as zombies until the system reaps them.
   auto lebt = [](pid_t p) {
