@@ -200,6 +200,10 @@ PfadFehler pruefeOrdner(const std::string& roh, bool anlegen) {
     return {{}, "Bitte einen vollständigen Pfad angeben, z. B. D:\\Rechnungen\\INPUT oder "
                 "\\\\server\\freigabe\\INPUT."};
   p = bereinige(p);
+  // A Windows network path names nothing on a system with "/" paths; taking
+  // it as a missing folder would create it below the working folder.
+  if (p.rfind("\\\\", 0) == 0 && plattform::TRENNER == '/')
+    return {{}, "„" + p + "“ ist nicht erreichbar. Bei Netzlaufwerken: Ist das Laufwerk verbunden?"};
   auto e = plattform::untersuche(p, true);
   if (!e.da) {
     if (!e.fehlt) return {{}, "„" + p + "“ ist nicht erreichbar. Bei Netzlaufwerken: Ist das Laufwerk verbunden?"};

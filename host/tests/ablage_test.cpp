@@ -151,7 +151,9 @@ TEST(Ordnerpruefung, PruefeOrdner) {
       {"Rechnungen\\INPUT", false, "",
        "Bitte einen vollständigen Pfad angeben, z. B. D:\\Rechnungen\\INPUT oder \\\\server\\freigabe\\INPUT."},
       {t + "/neu/", false, t + "/neu", ORDNER_FEHLT},
-      {"\\\\server\\freigabe\\INPUT", false, "\\\\server\\freigabe\\INPUT", ORDNER_FEHLT},
+      // Full path by its form, but nothing such exists where paths use "/".
+      {"\\\\server\\freigabe\\INPUT", true, "",
+       "„\\\\server\\freigabe\\INPUT“ ist nicht erreichbar. Bei Netzlaufwerken: Ist das Laufwerk verbunden?"},
       {t + "/datei.txt", false, "", "„" + t + "/datei.txt“ ist eine Datei, kein Ordner."},
       {t + "/schleife", false, "",
        "„" + t + "/schleife“ ist nicht erreichbar. Bei Netzlaufwerken: Ist das Laufwerk verbunden?"},

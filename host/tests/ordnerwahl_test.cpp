@@ -81,9 +81,13 @@ TEST(Ordnerwahl, CheckFirstThenCreateAndSave) {
   EXPECT_EQ(json(r), (nlohmann::json{{"ok", true}, {"pfad", da}}));
   EXPECT_EQ(w.ab->aus(), (w.basis / "OUTPUT").string());
 
-  // A network path counts as a full path.
-  r = w.setzen("output", "\\\\server\\freigabe\\OUTPUT", false, true);
-  EXPECT_EQ(json(r), (nlohmann::json{{"fehlt", true}, {"pfad", "\\\\server\\freigabe\\OUTPUT"}}));
+  // A network path passes as a full path (no request for a full path); on
+  // a system with "/" paths it cannot be reached, and nothing is created.
+  r = w.setzen("output", "\\\\server\\freigabe\\OUTPUT", true, false);
+  EXPECT_EQ(r.status, 400);
+  EXPECT_EQ(json(r)["fehler"],
+            "„\\\\server\\freigabe\\OUTPUT“ ist nicht erreichbar. Bei Netzlaufwerken: Ist das Laufwerk verbunden?");
+  EXPECT_FALSE(fs::exists("\\\\server\\freigabe\\OUTPUT"));
 }
 
 TEST(Ordnerwahl, OverlappingFoldersAreRefused) {
