@@ -38,7 +38,7 @@ function umwandelnImProgramm() {
     const namen = [['word', 'Word'], ['excel', 'Excel'], ['lo', 'LibreOffice'], ['aoo', 'OpenOffice']].filter(([k]) => PRG[k]).map(([, n]) => n);
     office.innerHTML = namen.length
       ? '<p class="hint">' + esc(T('Gefundene Office-Programme: {0}', '\u0000')).replace('\u0000', '<b>' + esc(namen.join(', ')) + '</b>')
-        + ' ' + esc(T('Fehlt das Programm, mit dem eine Rechnung erstellt wurde, nimmt das Werkzeug ein anderes und weist auf eine Layout-Prüfung hin.')) + '</p>'
+        + '. ' + esc(T('Fehlt das Programm, mit dem eine Rechnung erstellt wurde, nimmt das Werkzeug ein anderes und weist auf eine Layout-Prüfung hin.')) + '</p>'
       : '<div class="msg warn">' + esc(T('Auf diesem Rechner wurde kein Office gefunden (Microsoft Office, LibreOffice oder OpenOffice). Bitte die PDF/A selbst speichern und mit gleichem Namen dazulegen.')) + '</div>';
   }
 }
