@@ -173,6 +173,28 @@ TEST_F(StartPort, OffeneVerbindungHaeltDasEndeNichtAuf) {
   EXPECT_EQ(logZeilen().back(), "Beendet");
 }
 
+TEST_F(StartPort, StartfehlerWerdenGemeldetUndBeendenDenStart) {
+  // The data folder cannot be made: a file stands where its parent should be.
+  {
+    schreibe(tmp.pfad() / "datei", "");
+    Umgebung lad2("LOCALAPPDATA", (tmp.pfad() / "datei").string());
+    Lauf l = laufe("");
+    EXPECT_EQ(l.status, 0);
+    std::string erwartet = "Der Ordner\n";
+    erwartet += (tmp.pfad() / "datei" / "Tarvelo").string();
+    erwartet += "\nkonnte nicht angelegt werden:\n";
+    EXPECT_NE(l.ausgabe.find(erwartet), std::string::npos) << l.ausgabe;
+  }
+  // The session file cannot be written: the host ends and frees the port.
+  fs::create_directories(daten / "sitzung.txt");
+  Lauf l = laufe("");
+  EXPECT_EQ(l.status, 0);
+  EXPECT_NE(l.ausgabe.find("Die Sitzungsdatei konnte nicht geschrieben werden:\n"), std::string::npos)
+      << l.ausgabe;
+  EXPECT_TRUE(portFrei());
+  EXPECT_TRUE(logZeilen().empty()) << "the service never started";
+}
+
 TEST_F(StartPort, TrockenlaufDruecktDreiZeilenUndLauschtNicht) {
   fs::create_directories(daten / "App" / "alt");
   // A browser on PATH: the dry run names it.
