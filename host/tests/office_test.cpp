@@ -389,7 +389,7 @@ TEST(OfficeWorker, HungJobGivesNoAnswerThenBusyUntilItReturns) {
   std::string ein = (tmp.pfad() / "R.docx").string(), aus = (tmp.pfad() / "E.pdf").string();
   Auftrag job{"word", ein, aus, "", "pdf", false, nullptr};
 
-  auto erste = h.arbeiter->senden(100ms, job);
+  auto erste = h.arbeiter->senden(400ms, job);
   EXPECT_EQ(erste.err, OFFICE_ANTWORTET_NICHT);
   EXPECT_TRUE(h.arbeiter->beschaeftigt());
   auto zweite = h.arbeiter->senden(100ms, job);

@@ -307,7 +307,7 @@ TEST(Soffice, CancelEndsTheRunningConversion) {
   s.fristen.pause = 1ms;
   std::string fehler;
   std::thread lauf([&] { fehler = s.umwandeln("lo", ein.string(), "pdf").fehler; });
-  std::this_thread::sleep_for(300ms);
+  for (int i = 0; i < 500 && !fs::exists(tmp.pfad() / "rechte.txt"); ++i) std::this_thread::sleep_for(10ms);
   auto start = std::chrono::steady_clock::now();
   s.abbrechen();
   lauf.join();
@@ -495,7 +495,8 @@ TEST(PdfRoute, ShutdownHooksSeeTheBusyWorkerAndCancelTheRun) {
   });
   for (int i = 0; i < 500 && !d.anbindung.officeBeschaeftigt(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(d.anbindung.officeBeschaeftigt());
-  std::this_thread::sleep_for(200ms);  // let soffice start
+  // The script has started once it wrote its arguments.
+  for (int i = 0; i < 500 && !fs::exists(h.tmp.pfad() / "rechte.txt"); ++i) std::this_thread::sleep_for(10ms);
   auto start = std::chrono::steady_clock::now();
   d.anbindung.sofficeAbbrechen();
   anfrage.join();
