@@ -2,6 +2,9 @@
 // consent gate, the route table's methods and the protective headers.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "helfer/helfer.h"
@@ -195,6 +198,23 @@ TEST_F(Verteiler, StatusMeldetOfficeUndFenster) {
       "libreoffice":true,"openoffice":false,"fenster":true})"));
   frage("GET", basis() + "api/status");
   EXPECT_EQ(proben, 1);
+}
+
+TEST_F(Verteiler, ParalleleErsteStatusAnfragenTeilenEineProbe) {
+  d.zust.setze(true, auf.uhr->wandzeit(), false);
+  std::atomic<int> proben{0};
+  d.anbindung.officeProbe = [&] {
+    ++proben;
+    std::this_thread::sleep_for(50ms);  // the worker takes its time
+    return std::map<std::string, bool>{{"excel", true}};
+  };
+  std::vector<std::string> antworten(8);
+  std::vector<std::thread> faeden;
+  for (auto& a : antworten)
+    faeden.emplace_back([&] { a = frage("GET", basis() + "api/status").body; });
+  for (auto& t : faeden) t.join();
+  EXPECT_EQ(proben, 1);
+  for (const auto& a : antworten) EXPECT_EQ(nlohmann::json::parse(a)["excel"], true);
 }
 
 TEST_F(Verteiler, OhneOfficeAlleFlaggenFalsch) {
