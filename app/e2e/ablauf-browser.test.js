@@ -105,8 +105,14 @@ test('a chosen folder that already holds the PDF: the page asks, a refusal store
     });
     await seite.reload();
     await seite.waitForFunction(() => document.getElementById('ordnerZeile')?.textContent.startsWith('Aktiv:'));
-    await hineinziehen(seite, [{ name: 'Bad Schmidt.docx', bytes: docx }, { name: 'Bad Schmidt.pdf', bytes: pdf }]);
+    // The PDF first: the card asks for the document, which then completes the same job.
+    await hineinziehen(seite, [{ name: 'Bad Schmidt (2).pdf', bytes: pdf }]);
+    await seite.waitForFunction(() => document.querySelector('#ergebnisse .auftrag')?.textContent.includes('Die PDF ist da.'));
+    assert.match(await seite.textContent('#ergebnisse .auftrag'), /Bad Schmidt \(2\)\.pdfDie PDF ist da\. Jetzt noch die passende DOCX bzw\. XLSX dazuziehen\. Aus ihr liest das Werkzeug die Rechnungsdaten\./);
+    await hineinziehen(seite, [{ name: 'Bad Schmidt.docx', bytes: docx }]);
     const k = await karte(seite, 'Bad Schmidt.docx');
+    assert.equal(await seite.$$eval('#ergebnisse .auftrag', (l) => l.length), 1, 'one job, one card');
+    assert.match(await k.textContent(), /Bad Schmidt\.docx \+ Bad Schmidt \(2\)\.pdf/);
     const inhalt = () => seite.evaluate(async () => {
       const f = await (await (await navigator.storage.getDirectory()).getFileHandle('Bad Schmidt.pdf')).getFile();
       return (await f.text()).slice(0, 12);

@@ -23,8 +23,8 @@ export async function dokument(id, aendern) {
 
 const PROFIL = join(WURZEL, '.cache', 'soffice-e2e-ablauf');
 
-/** PDF/A-2b files of the documents, all in one LibreOffice call: [{name, bytes}] → Map name → bytes. */
-export function pdfaVon(dateien) {
+/** Files LibreOffice writes from the documents in one call: [{name, bytes}] → Map name → bytes. */
+export function loWandle(dateien, filter, endung) {
   const arbeit = join(WURZEL, '.cache', 'e2e-ablauf-' + process.pid);
   rmSync(arbeit, { recursive: true, force: true });
   mkdirSync(join(arbeit, 'ein'), { recursive: true });
@@ -33,18 +33,21 @@ export function pdfaVon(dateien) {
     writeFileSync(p, d.bytes);
     return p;
   });
-  const filter = 'pdf:writer_pdf_Export:' + JSON.stringify({ SelectPdfVersion: { type: 'long', value: '2' } });
   execFileSync('soffice', ['-env:UserInstallation=' + pathToFileURL(PROFIL).href, '--headless', '--norestore', '--nolockcheck',
     '--convert-to', filter, '--outdir', join(arbeit, 'aus'), ...pfade], { timeout: 180000, stdio: 'ignore' });
   const aus = new Map();
   for (const d of dateien) {
-    const p = join(arbeit, 'aus', d.name.replace(/\.[^.]+$/, '') + '.pdf');
-    if (!existsSync(p)) throw new Error('LibreOffice hat keine PDF von ' + d.name + ' geschrieben.');
+    const p = join(arbeit, 'aus', d.name.replace(/\.[^.]+$/, '') + '.' + endung);
+    if (!existsSync(p)) throw new Error('LibreOffice hat aus ' + d.name + ' keine .' + endung + ' geschrieben.');
     aus.set(d.name, readFileSync(p));
   }
   rmSync(arbeit, { recursive: true, force: true });
   return aus;
 }
+
+/** PDF/A-2b files of the documents, all in one LibreOffice call. */
+export const pdfaVon = (dateien) => loWandle(dateien,
+  'pdf:writer_pdf_Export:' + JSON.stringify({ SelectPdfVersion: { type: 'long', value: '2' } }), 'pdf');
 
 const MIME = {
   docx: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',

@@ -9,7 +9,7 @@ import { starteBrowser, neueSeite } from './helfer/browser.js';
 import { verapdfPruefe, pdfdetachFacturX } from '../test/helfer/verapdf.js';
 import { ciiCheckOk } from '../test/helfer/ciicheck.js';
 import { KUNDEN } from '../test/fixtures/korpus-hilfe.js';
-import { dokument, eintrag, pdfaVon, hineinziehen, zustimmen, karte, erzeugen, buch } from './ablauf-hilfe.js';
+import { dokument, eintrag, pdfaVon, loWandle, hineinziehen, zustimmen, karte, erzeugen, buch } from './ablauf-hilfe.js';
 
 let browser;
 let host;
@@ -33,7 +33,7 @@ before(async () => {
   await seite.context().addInitScript((k) => {
     if (!localStorage.getItem('tarvelo-v1-kunden')) localStorage.setItem('tarvelo-v1-kunden', JSON.stringify([k]));
   }, MUELLER);
-  seite.on('request', (r) => { if (r.url().includes('/api/pdf')) pdfAnfragen.push(r.url()); });
+  seite.on('request', (r) => { if (/\/api\/(pdf|lesekopie)/.test(r.url())) pdfAnfragen.push(r.url()); });
   await seite.goto(host.basis);
   await zustimmen(seite);
   await seite.waitForSelector('#beenden', { state: 'visible' });
@@ -163,8 +163,19 @@ test('amounts off by a cent give the exact error and no button; a dropped PDF/A 
   assert.ok(existsSync(join(ARTEFAKTE, 'umwandeln-fertige-karte.png')));
 });
 
+test('a Word 97 document: the host makes a reading copy for the page and the PDF from the original', async () => {
+  const doc = loWandle([{ name: 'Bad.docx', bytes: await dokument('d02-handwerker-material-lohn') }], 'doc:MS Word 97', 'doc').get('Bad.docx');
+  pdfAnfragen.length = 0;
+  await hineinziehen(seite, [{ name: 'Bad Schmidt.doc', bytes: doc }]);
+  const k = await karte(seite, 'Bad Schmidt.doc');
+  assert.match(await k.textContent(), /Rechnung R-26-0815.*✓ Rechnung gelesen und nachgerechnet/s);
+  assert.deepEqual(pdfAnfragen.map((u) => u.replace(/^.*\/api\//, '')), ['lesekopie?typ=doc', 'pdf?typ=doc']);
+  assert.match(await erzeugen(k), /Bad Schmidt\.pdf – gespeichert in OUTPUT/);
+  gespeichert.push(join(output, 'Bad Schmidt.pdf'));
+});
+
 test('every stored ZUGFeRD PDF passes veraPDF as PDF/A-3B', async () => {
-  assert.ok(gespeichert.length >= 4, gespeichert.join(', '));
+  assert.ok(gespeichert.length >= 5, gespeichert.join(', '));
   const ergebnis = await verapdfPruefe(gespeichert);
   for (const p of gespeichert) assert.deepEqual(ergebnis.get(p), [], p);
   assert.deepEqual(seite.fehler, []);
