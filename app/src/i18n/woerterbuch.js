@@ -163,6 +163,121 @@ export const EN = Object.freeze({
   'Gefundene Office-Programme: {*}': 'Office programs found: {0}',
   'Auf diesem Rechner wurde kein Office gefunden (Microsoft Office, LibreOffice oder OpenOffice). Bitte die PDF/A selbst speichern und mit gleichem Namen dazulegen.':
     'No office program was found on this computer (Microsoft Office, LibreOffice or OpenOffice). Please save the PDF/A yourself and add it under the same name.',
+  // Static page texts
+  'Einfach eine Rechnung hineinziehen. Deine Firmendaten und den Empfänger liest das Werkzeug direkt aus der Rechnung, einrichten musst du nichts. Nur für „Neue Rechnung“ im Werkzeug werden die':
+    'Simply drop an invoice in. The tool reads your company details and the recipient directly from the invoice; there is nothing to set up. Only “New invoice” in the tool needs the',
+  'gebraucht.': '.',
+  'Rechnung umwandeln': 'Convert an invoice',
+  'Rechnung wie gewohnt schreiben und als PDF/A speichern (Word: „Speichern unter“ → PDF → Optionen → „PDF/A-kompatibel“).':
+    'Write the invoice as usual and save it as PDF/A (Word: “Save as” → PDF → Options → “PDF/A compliant”).',
+  'Die Rechnung (.docx .odt .xlsx .ods) und ihre PDF/A mit gleichem Namen zusammen hierher ziehen.':
+    'Drop the invoice (.docx .odt .xlsx .ods) here together with its PDF/A of the same name.',
+  'Prüfen, dann mit einem Klick die ZUGFeRD-PDF (und ggf. die XRechnung) speichern.':
+    'Check, then save the ZUGFeRD PDF (and the XRechnung, if any) with one click.',
+  'Rechnung und PDF/A hierher ziehen (.docx .odt .xlsx .ods + .pdf)': 'Drop the invoice and PDF/A here (.docx .odt .xlsx .ods + .pdf)',
+  'Oder klicken und die Dateien auswählen. Mehrere Rechnungen gleichzeitig gehen auch.': 'Or click and choose the files. Several invoices at once work too.',
+  'Rechnung wie gewohnt schreiben und speichern.': 'Write and save the invoice as usual.',
+  'In den Ordner INPUT legen und START drücken – oder hier hineinziehen. Das Office-Programm macht die PDF unsichtbar.':
+    'Put it into the INPUT folder and press START – or drop it here. The office program makes the PDF invisibly.',
+  'Fehlt das Programm, mit dem eine Rechnung erstellt wurde, nimmt das Werkzeug ein anderes und weist auf eine Layout-Prüfung hin.':
+    'If the program an invoice was made with is missing, the tool takes another one and asks for a layout check.',
+  'Eine gelernte Word-Vorlage füllen und als Rechnung speichern. Die Firmendaten kommen aus den':
+    'Fill a learnt Word template and save it as an invoice. The company details come from the',
+  'Kunde': 'Customer',
+  'Vorlage aus eigener Rechnung lernen': 'Learn a template from your own invoice',
+  'Eine fertige eigene Rechnung hierher ziehen (.docx .xlsx .odt .ods)': 'Drop one of your own finished invoices here (.docx .xlsx .odt .ods)',
+  'Das Werkzeug merkt sich dein Layout. Aus einer Word-Rechnung entsteht zugleich eine Vorlage für „Neue Rechnung“.':
+    'The tool remembers your layout. A Word invoice also becomes a template for “New invoice”.',
+  'Gelernte Vorlagen': 'Learnt templates',
+  'Noch keine Vorlagen.': 'No templates yet.',
+  'Kunden werden beim Umwandeln automatisch übernommen. Hier lassen sie sich ergänzen und bearbeiten.':
+    'Customers are taken over automatically when converting. Here they can be added and edited.',
+  'Nur nötig für „Neue Rechnung“ und für Angaben, die auf deinen Rechnungen fehlen. Was auf der Rechnung steht, hat immer Vorrang. * = Pflicht':
+    'Needed only for “New invoice” and for details missing on your invoices. What the invoice says always wins. * = required',
+  'Automatisch folgt der Anzeigesprache von Windows.': 'Automatic follows the Windows display language.',
+  'Automatisch folgt der Sprache des Browsers.': 'Automatic follows the browser language.',
+  'Erkannt: {*}.': 'Detected: {0}.',
+  'Ordner INPUT und OUTPUT': 'INPUT and OUTPUT folders',
+  'Firmendaten, Aussehen, Kunden, Ausgangsbuch, Einstellungen und Vorlagen in einer Datei sichern oder auf einem anderen Rechner einspielen.':
+    'Save company details, appearance, customers, invoice log, settings and templates in one file, or restore them on another computer.',
+  'Hier entsteht ein E-Mail-Entwurf an VANDREL in deinem eigenen Mailprogramm. Gesendet wird nur, wenn du selbst auf Senden drückst.':
+    'This makes an e-mail draft to VANDREL in your own mail program. It is sent only when you press Send yourself.',
+  'Worum geht es?': 'What is it about?',
+  'Idee oder Wunsch': 'Idea or wish',
+  'Verbesserung': 'Improvement',
+  'Lob': 'Praise',
+  'Frage oder Problem': 'Question or problem',
+  'Kurz in einem Satz (optional)': 'In one sentence (optional)',
+  'Deine Nachricht': 'Your message',
+  'Technische Angaben anfügen (Programmversion, Sprache, installierte Office-Programme). Keine Rechnungsdaten.':
+    'Add technical details (program version, language, installed office programs). No invoice data.',
+  'Keine Rechnungsdaten hineinschreiben. Für Fehler bei einer bestimmten Rechnung gibt es an der Rechnung den Knopf „Fehlerbericht“.':
+    'Do not write invoice data here. For errors with a particular invoice, use the “Error report” button at that invoice.',
+  'E-Mail-Entwurf erstellen': 'Create e-mail draft',
+  'Anleitung, Bedingungen und Zubehör': 'Manual, terms and accessories',
+  'Alles steckt in dieser einen Datei. Beim Ablegen werden vorhandene Dateien nie überschrieben.':
+    'Everything is inside this one file. Placing files never overwrites existing ones.',
+  'LIESMICH': 'README',
+  'Die Dateien landen im Ordner „Zubehör“ neben INPUT und OUTPUT (Beispiele direkt in INPUT). Das Programm selbst sendet nichts.':
+    'The files go into the folder “Zubehör” beside INPUT and OUTPUT (samples directly into INPUT). The program itself sends nothing.',
+  'Dies ist die Browser-Fassung. Die Programmfassung für Windows (mit automatischer PDF/A aus Word, Excel, LibreOffice und OpenOffice) gibt es auf der Download-Seite von VANDREL.':
+    'This is the browser edition. The program edition for Windows (with automatic PDF/A from Word, Excel, LibreOffice and OpenOffice) is on VANDREL\'s download page.',
+  'Welches Format für wen? (Rechtsstand Dezember 2026)': 'Which format for whom? (law as of December 2026)',
+  'Empfänger': 'Recipient',
+  'Format': 'Format',
+  'Hintergrund': 'Background',
+  'ZUGFeRD-PDF (EN 16931)': 'ZUGFeRD PDF (EN 16931)',
+  'Seit 2025 Pflicht zum Empfang von E-Rechnungen; Versandpflicht ab 2027 (Umsatz über 800 000 €) bzw. 2028 für alle (§ 14 UStG, Wachstumschancengesetz).':
+    'Receiving e-invoices is mandatory since 2025; sending them from 2027 (turnover above €800,000) or 2028 for everyone (section 14 UStG, Growth Opportunities Act).',
+  'Behörden / öffentliche Auftraggeber': 'Public authorities / public contracting bodies',
+  'XRechnung 3.0 mit Leitweg-ID (zusätzlich ZUGFeRD-PDF)': 'XRechnung 3.0 with Leitweg-ID (plus ZUGFeRD PDF)',
+  'E-Rechnungsverordnung des Bundes und der Länder; die Leitweg-ID nennt der Auftraggeber.':
+    'E-invoicing ordinances of the federation and the states; the contracting authority gives the Leitweg-ID.',
+  'Unternehmen in der EU': 'Companies in the EU',
+  'ZUGFeRD-PDF, Reverse-Charge': 'ZUGFeRD PDF, reverse charge',
+  'Steuerschuldnerschaft des Leistungsempfängers; die USt-IdNr. des Kunden ist Pflicht (§ 13b UStG).':
+    "The recipient owes the tax; the customer's VAT id is required (section 13b UStG).",
+  'Keine deutsche E-Rechnungspflicht; die PDF ist für jeden lesbar, die XML schadet nicht.':
+    'No German e-invoicing duty; anyone can read the PDF, the XML does no harm.',
+  'Privatpersonen': 'Private persons',
+  'Keine E-Rechnungspflicht; eine normale PDF genügt, die eingebettete XML stört nicht.':
+    'No e-invoicing duty; an ordinary PDF is enough, the embedded XML does not disturb.',
+  'Was das Werkzeug in einer Word- oder Excel-Rechnung sucht': 'What the tool looks for in a Word or Excel invoice',
+  'Rechnungsnummer, Rechnungsdatum, Leistungsdatum oder -zeitraum und Fälligkeit (oder ein Zahlungsziel in Tagen).':
+    'Invoice number, invoice date, delivery date or service period and due date (or payment terms in days).',
+  'Deine Firmendaten im Briefkopf, in der Absenderzeile oder in der Fußzeile: Name, Anschrift, Steuernummer oder USt-IdNr., IBAN.':
+    'Your company details in the letterhead, the sender line or the footer: name, address, tax number or VAT id, IBAN.',
+  'Die Empfängeranschrift im Adressfeld.': "The recipient's address in the address field.",
+  'Eine Positionstabelle mit Menge, Einheit, Bezeichnung, Einzelpreis und Betrag.': 'A table of line items with quantity, unit, description, unit price and amount.',
+  'Den Summenblock: Nettobetrag, Umsatzsteuer je Satz, Bruttobetrag, ggf. Rabatte, Zuschläge und Anzahlungen.':
+    'The totals block: net amount, VAT per rate, gross amount, and any allowances, charges and prepayments.',
+  'Hinweise auf Sonderfälle: Reverse-Charge, Kleinunternehmer, steuerfrei, Skonto, Abschlags- und Schlussrechnung.':
+    'Notes on special cases: reverse charge, small business, tax exempt, cash discount, partial and final invoice.',
+  'Über Tarvelo': 'About Tarvelo',
+  'Herausgeber: VANDREL GmbH. Kostenlos nutzbar für private und geschäftliche Zwecke nach den Nutzungsbedingungen (Fassung 2.0.1).':
+    'Publisher: VANDREL GmbH. Free to use for private and business purposes under the terms of use (version 2.0.1).',
+  'Die Nutzung erfolgt auf eigene Gefahr. Prüfe jede Rechnung vor dem Versand; das Werkzeug ersetzt keine Steuerberatung.':
+    'Use is at your own risk. Check every invoice before sending it; the tool is no substitute for tax advice.',
+  'Haftung & Lizenz': 'Liability & licence',
+  'VANDREL haftet unbeschränkt nur für Vorsatz und grobe Fahrlässigkeit sowie für Schäden an Leben, Körper und Gesundheit; im Übrigen ist die Haftung ausgeschlossen (§ 521 BGB, unentgeltliche Überlassung). Verbindlich ist die deutsche Fassung der Nutzungsbedingungen.':
+    'VANDREL is liable without limitation only for intent and gross negligence and for injury to life, body and health; any further liability is excluded (section 521 BGB, provided free of charge). The German version of the terms of use is binding.',
+  'Weitergabe nur unverändert und unentgeltlich. Alle Daten bleiben auf deinem Rechner.': 'Pass it on only unchanged and free of charge. All data stay on your computer.',
+  'VANDREL GmbH · kostenlos nutzbar': 'VANDREL GmbH · free to use',
+  ' Schon vorhanden und nicht überschrieben: {*}.': ' Already there and not overwritten: {0}.',
+  ' Sie erscheinen gleich unter „Umwandeln“.': ' They will appear under “Convert” in a moment.',
+  ' Der Ordner ist im Explorer geöffnet.': ' The folder is open in the file manager.',
+  'Logo': 'Logo',
+  // Countries
+  'Deutschland': 'Germany', 'Österreich': 'Austria', 'Schweiz': 'Switzerland', 'Frankreich': 'France',
+  'Niederlande': 'Netherlands', 'Belgien': 'Belgium', 'Luxemburg': 'Luxembourg', 'Italien': 'Italy',
+  'Spanien': 'Spain', 'Polen': 'Poland', 'Tschechien': 'Czechia', 'Dänemark': 'Denmark', 'Schweden': 'Sweden',
+  'Finnland': 'Finland', 'Irland': 'Ireland', 'Portugal': 'Portugal', 'Griechenland': 'Greece', 'Kroatien': 'Croatia',
+  'Slowenien': 'Slovenia', 'Slowakei': 'Slovakia', 'Ungarn': 'Hungary', 'Rumänien': 'Romania', 'Bulgarien': 'Bulgaria',
+  'Estland': 'Estonia', 'Lettland': 'Latvia', 'Litauen': 'Lithuania', 'Malta': 'Malta', 'Zypern': 'Cyprus',
+  'Vereinigtes Königreich': 'United Kingdom', 'USA': 'USA', 'Norwegen': 'Norway', 'Ghana': 'Ghana',
+  'Bosnien und Herzegowina': 'Bosnia and Herzegovina', 'Serbien': 'Serbia', 'Türkei': 'Turkey',
+  'Vereinigte Arabische Emirate': 'United Arab Emirates',
+  '{*} ({*})': '{0} ({1})',
   'Das Programm antwortet nicht: {*}': 'The program does not answer: {0}',
   'Fehler {*}': 'Error {0}',
 });
