@@ -20,7 +20,7 @@ const FELDER = {
     + '|\\d{2,3} \\d{3,4} \\d{4,5}(?!\\d)'
     + '|\\d{10,13}(?!\\d))', 'iu'),
   tel: /(?<![\p{L}\p{N}])(?:Telephone|Telefon|Tel|Phone|Fon|Mobile|Mobil)\.?\s*:?\s*(\+?\d[\d ()/.-]{5,}\d)/iu,
-  email: /[A-Za-z0-9_.+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}/,
+  email: /(?<![A-Za-z0-9_.+-])[A-Za-z0-9_.+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}/,
   gf: /(?:Geschäftsführerin|Geschäftsführer|Geschäftsführung|Managing\s*Directors?|Managing\s*Partner|CEO|Owner|Proprietor|Inhaberin|Inhaber|(?<![\p{L}])Inh\.)\s*:?\s*([A-ZÄÖÜ][\p{L}.\- ]{2,60}?)(?=  |\t|\n|$|[,;·|•]|\s+(?:Steuer|USt|Ust|HRB|HRA|Amts|Register|VAT|Tax|Commercial|Local|District))/u,
   hrb: /(?<![\p{L}\p{N}])(HRA|HRB)\s*:?\s*(?:Nr\.?\s*)?(\d{1,6} ?[A-Z]?)(?![\p{L}\p{N}])/u,
   amtsgericht: /(?:Amtsgericht|Registergericht|Register\s+court|Registered\s+at|Local\s+Court|District\s+Court)(?:\s+of)?\s*:?\s*([A-ZÄÖÜ][\p{L}.\- ]{2,40}?)(?=  |\t|\n|$|[,;]|\s+(?:HRA|HRB))/u,
@@ -31,7 +31,8 @@ const RECHTSFORM_RE = new RegExp(`(?<![\\p{L}\\p{N}])${FORM}(?=\\s|$|[,.·|•�
 
 const TRENN_RE = /\s*[·|•●▷,–]\s*|\t+|\s{3,}/;
 const PLZ_SEG_RE = /^(?:D-)?(\d{5})\s+(\p{L}[\p{L}.\- ()/]{1,40})$/u;
-const STRASSE_RE = /\p{L}.*\d/u;
+// A letter and, somewhere after it, a digit (tested without backtracking over long text).
+const STRASSE_RE = { test: (t) => { const i = t.search(/\p{L}/u); return i >= 0 && /\d/.test(t.slice(i)); } };
 // Words that make a line something other than a name; whole words, so that
 // "Hotel am See" or "Datenwerk GmbH" stay names.
 const KEIN_NAME_RE = /@|www\.|https?:|(?<![\p{L}])(?:IBAN|BIC|Tel(?:efon|efax)?|Fax|Datum|Date|Phone)(?![\p{L}])|Rechnung|Invoice/iu;

@@ -56,19 +56,26 @@ export function rabattAus(p) {
   return wahl;
 }
 
+// The text without the characters at its end that `weg` names; a loop, since a
+// pattern anchored only at the end would be tried from every position.
+function ohneEnde(text, weg) {
+  let n = text.length;
+  while (n > 0 && weg(text[n - 1])) n--;
+  return text.slice(0, n);
+}
+
 const GRUND_WORTE = /(?<![\p{L}.])(?:abzüglich|abzgl\.?|zuzüglich|zzgl\.?|plus|minus|auf|von|der|die|das)(?![\p{L}])/giu;
 
 /** Reason of a document allowance or charge from its label. */
 export function grundAus(label, zuschlag) {
   const t = String(label ?? '')
-    .replace(/-?\d+(?:[.,]\d+)?\s*%/g, ' ')
+    .replace(/(?<![\d.,-])-?\d+(?:[.,]\d+)?\s*%/g, ' ')
     .replace(GRUND_WORTE, ' ')
     .replace(/[+\-–:()]/g, ' ')
     .replace(/^[^\p{L}]+/u, '')
-    .replace(/[^\p{L}.]+$/u, '')
-    .replace(/\s+/g, ' ')
-    .trim();
-  return t || (zuschlag ? 'Zuschlag' : 'Rabatt');
+    .replace(/\s+/g, ' ');
+  const ende = ohneEnde(t, (ch) => !/[\p{L}.]/u.test(ch)).trim();
+  return ende || (zuschlag ? 'Zuschlag' : 'Rabatt');
 }
 
 // ---------------------------------------------------------------- record
@@ -76,12 +83,15 @@ export function grundAus(label, zuschlag) {
 const alsText = (n) => (Number.isFinite(n) ? String(n).replace('.', ',') : '');
 
 const BESTELL_IN_BEZ = /(?:Bestellung|Bestellnummer|Bestellnr\.?)\s*:?\s*([A-Za-z0-9][A-Za-z0-9_\-/]*)/i;
-const KONTO_ENDE = /\s*auf\s+(?:das|unser|mein)\s+Konto\s*:?\s*$/i;
+const KONTO_ENDE = /(?:^|\s)auf\s+(?:das|unser|mein)\s+Konto$/i;
 
 function zahltextVon(f, faellig) {
   if (f.zahltext) {
     const t = String(f.zahlsatz || f.zahltext.text).trim();
-    return t.replace(KONTO_ENDE, '.').replace(/:\s*$/, '.');
+    const ohneDoppelpunkt = ohneEnde(t, (ch) => ch === ':' || /\s/.test(ch));
+    const k = KONTO_ENDE.exec(ohneDoppelpunkt);
+    if (k) return ohneEnde(ohneDoppelpunkt.slice(0, k.index), (ch) => /\s/.test(ch)) + '.';
+    return t.endsWith(':') ? ohneDoppelpunkt + '.' : t;
   }
   if (faellig) return (ZF === 'en' ? 'Payable by ' : 'Zahlbar bis ') + dDE(faellig) + '.';
   return '';
@@ -96,7 +106,7 @@ function vorausLabel(label) {
   let t = String(label ?? '');
   const auf = t.lastIndexOf('(');
   if (auf >= 0 && t.indexOf(')', auf) < 0) t = t.slice(0, auf);
-  return t.replace(/[\s:,–-]+$/, '');
+  return ohneEnde(t, (ch) => /[\s:,–-]/.test(ch));
 }
 
 /** The invoice record from a recognition result; may add a warning to `erk.warn`. */
@@ -185,6 +195,7 @@ const PLZ_US = /^(.+?,?\s+[A-Z]{2})\s+(\d{5}(?:-\d{4})?)$/;
 const UST_ZEILE = /^(?:USt[\s.-]*Id[\w.-]*|UID(?:-?Nr\.?)?|VAT(?:\s*(?:ID|No\.?|number|Reg\S*))?|Tax\s*ID|Steuer-?ID)\s*:?\s*[A-Z]{2} ?[A-Z0-9]{2,13}\s*$/i;
 
 function plzOrt(zeile) {
+  if (zeile.length > 200) return null;
   const m = PLZ_VORN.exec(zeile);
   if (m && /\d/.test(m[1]) && m[1].replace(/ .*/, '').length <= 10) {
     let plz = m[1];
@@ -202,7 +213,7 @@ function plzOrt(zeile) {
 /** Address lines into name, addition, street, postcode, place and country. */
 export function zerlegeAdresse(zeilen) {
   // The buyer's VAT id may stand inside the block; it is no address line.
-  let z = (zeilen ?? []).map((x) => String(x).trim()).filter((x) => x && !UST_ZEILE.test(x));
+  let z = (zeilen ?? []).map((x) => String(x).replace(/\s+/g, ' ').trim()).filter((x) => x && !UST_ZEILE.test(x));
   const a = { name: z[0] ?? '', zusatz: '', strasse: '', plz: '', ort: '', land: 'DE' };
   z = z.slice(1);
   if (z.length >= 2) {

@@ -14,23 +14,33 @@ function trennerZahl(text) {
 
 // "Muster GmbH · Hauptstraße 1, 10115 Berlin": one separator, then a postcode and
 // place after other text on the same line. A recipient's line never looks like that.
-const ABS_PLZ_RE = /\S.*[·|▷•,]\s*(?:D-)?\d{5}\s+\p{L}/u;
+const ABS_PLZ_RE = /^.*[·|▷•,]\s*(?:D-)?\d{5}\s+\p{L}/u;
 // "Muster GmbH, Hauptstraße 1, 10115 Berlin" or with " - ": name, street, postcode and
-// place on one line is a sender line too, whatever separates them.
-const TEIL = '[^,·|•▷]';
-const TRENN = '(?:\\s*[,·|•▷]\\s*|\\s+[-–]\\s+)';
-const ABS_ZEILE_RE = new RegExp(`^${TEIL}{3,}${TRENN}${TEIL}*\\p{L}${TEIL}*\\d${TEIL}*${TRENN}(?:D-)?\\d{5}\\s+\\p{L}[\\p{L} .()/-]*$`, 'u');
+// place on one line is a sender line too, whatever separates them. Checked segment by
+// segment: a single pattern over the whole line would backtrack without bound.
+const ZEILEN_TRENNER = /\s*[,·|•▷]\s*|\s+[-–]\s+/;
+const PLZ_ORT_RE = /^(?:D-)?\d{5}\s+\p{L}[\p{L} .()/-]*$/u;
+function einzeiligeAnschrift(t) {
+  const teile = t.split(ZEILEN_TRENNER);
+  if (teile.length < 3 || teile[0].length < 3 || !PLZ_ORT_RE.test(teile[teile.length - 1])) return false;
+  return teile.slice(1, -1).some((x) => /\p{L}/u.test(x) && /\d/.test(x));
+}
+
+// Runs of white space made single blanks before the line patterns run: patterns with
+// optional blanks on both sides of a separator would otherwise be tried across every
+// position of a long run.
+const eng = (t) => t.replace(/\s+/g, ' ');
 
 /** The sender's own line (above the address window, in a letterhead row). */
 export function istAbsender(text, stamm) {
-  const t = String(text ?? '');
+  const t = eng(String(text ?? ''));
   const str = String(stamm?.strasse ?? '').trim().toLowerCase();
   if (str && t.toLowerCase().includes(str)) return true;
   const firma = kompakt(String(stamm?.firma ?? '')).slice(0, 12);
   if (firma && kompakt(t).includes(firma) && (/[·|▷•,]/.test(t) || t.includes(' - '))) return true;
   const n = trennerZahl(t);
   if (n >= 2) return true;
-  return (n === 1 && ABS_PLZ_RE.test(t)) || ABS_ZEILE_RE.test(t.trim());
+  return (n === 1 && ABS_PLZ_RE.test(t)) || einzeiligeAnschrift(t.trim());
 }
 
 const PLZ_ZEILE_RE = /^(?:(?:[A-Z]{1,2}-)?\d{4,5}\s+\S|[A-Z0-9]{2,4} ?[A-Z0-9]{2,4}\s+\p{L})/u;
@@ -38,7 +48,10 @@ const PLZ_ZEILE_RE = /^(?:(?:[A-Z]{1,2}-)?\d{4,5}\s+\S|[A-Z0-9]{2,4} ?[A-Z0-9]{2
 const PLZ_HINTEN_RE = /^\p{L}[\p{L} .'-]*(?:\s[A-Z]{1,2}\d[A-Z\d]? ?\d[A-Z]{2}|,?\s+[A-Z]{2} \d{5}(?:-\d{4})?)$/u;
 
 export function istPlzZeile(zeile) {
-  return PLZ_ZEILE_RE.test(zeile) || PLZ_HINTEN_RE.test(zeile);
+  // A postcode line is short; anything longer is a sentence.
+  if (zeile.length > 200) return false;
+  const z = eng(zeile);
+  return PLZ_ZEILE_RE.test(z) || PLZ_HINTEN_RE.test(z);
 }
 
 const MINUS_RE = new RegExp([

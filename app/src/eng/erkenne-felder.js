@@ -53,7 +53,8 @@ export function annehmen(art, kand) {
     const m = /^\S+/.exec(t);
     if (!m) return null;
     // A sentence end or list comma after the number is not part of it.
-    const w = m[0].replace(/[.,;:]+$/, '');
+    let w = m[0];
+    while (w && '.,;:'.includes(w[w.length - 1])) w = w.slice(0, -1);
     if (!/\d/.test(w) || !/^[\p{L}\d][\p{L}\d\-/._]{0,34}$/u.test(w)) return null;
     return { value: w, off: 0, len: w.length };
   }
@@ -76,7 +77,7 @@ function kandidat(text, start, fuehrend) {
   let t = text.slice(s);
   const cut = /\t| {2,}/.exec(t);
   if (cut) t = t.slice(0, cut.index);
-  const trimmed = t.replace(/\s+$/, '');
+  const trimmed = t.trimEnd();
   const lt = trimmed.length - trimmed.replace(/^\s+/, '').length;
   return { text: trimmed.slice(lt), s: s + lt };
 }

@@ -168,3 +168,26 @@ test('order and contract numbers: the number alone, never the order date', async
   assert.deepEqual(await mit('Bestellnummer: PO-77'), ['PO-77', 'PO-77']);
   assert.equal(await mit('Ihre Bestellung vom 01.12.2026'), null);
 });
+
+test('long hostile paragraphs everywhere in the document end in well under a second or two', async () => {
+  const LANG = {
+    strich: 'a1 - '.repeat(4000), ziffern: '1'.repeat(20000), leer: 'x' + ' '.repeat(20000) + 'y', zeilen: 'a\n'.repeat(5000),
+    prozent: '2 % Skonto '.repeat(2000), punkte: 'a.'.repeat(10000), komma: 'Ab 1, '.repeat(3000) + '12345 Berlin',
+    gf: 'Geschäftsführer ' + 'Abc '.repeat(5000), mail: 'a'.repeat(20000) + '@', datum: '05.12.2026 – '.repeat(2000),
+    tabs: '\t'.repeat(20000) + 'x', worte: 'A1 '.repeat(7000), plz: 'SW1A '.repeat(4000), frist: 'innerhalb von '.repeat(3000) + '10',
+    register: 'Amtsgericht ' + 'A'.repeat(20000), satz: '§ 4 Nr. '.repeat(3000),
+  };
+  for (const [name, t] of Object.entries(LANG)) {
+    const dok = await word([t, ...ANSCHRIFT, 'Rechnung Nr. 1', 'Datum: 05.12.2026', t,
+      { tabelle: [['Menge', 'Bezeichnung', 'Preis', 'Betrag'], ['2', t, '950,00', '1.900,00'], [t, '', '', '']] }, t, ...SUMMEN, t], { kopf: [t], fuss: [t] });
+    const t0 = Date.now();
+    const erk = erkenne(dok, { firma: t.slice(0, 50), strasse: t.slice(0, 30) }, null);
+    absender(dok, null);
+    if (!erk.err.length) {
+      const inv = zuRechnung(erk);
+      inv.kunde = zerlegeAdresse(erk.f.adresse);
+      nachrechnen(inv, erk, 'inland');
+    }
+    assert.ok(Date.now() - t0 < 2000, `${name}: ${Date.now() - t0} ms`);
+  }
+});
