@@ -95,6 +95,12 @@ test('wrong Length entries (too large, too small) are repaired through "endstrea
     const o = await pdf.getObject(5);
     assert.equal(latin1(await pdf.streamData(o.val, o.stream)), daten.replace(/[\r\n]+$/, ''), body);
   }
+  // A Length kept in an object stream is read from there, not guessed: the data hold the word
+  // "endstream" and end in a line break, both of which the repair would cut off.
+  const imStm = await lade(baue([{ n: 1, body: '<</Type/Catalog>>' }, { n: 5, body: '<</Length 6 0 R>>', stream: 'A endstream B\r\n' }, { n: 6, body: '15' }],
+    { art: 'stream', objStm: [1, 6], trailer: '/Root 1 0 R' }));
+  const o5 = await imStm.getObject(5);
+  assert.equal(latin1(await imStm.streamData(o5.val, o5.stream)), 'A endstream B\r\n');
   const ohneEnde = new PdfDoc(new Uint8Array(Buffer.from('%PDF-1.4\n1 0 obj <</Length 3>> stream\nABCDEF')));
   assert.throws(() => ohneEnde.rawStream(ohneEnde.parseIndirectAt(9).val, ohneEnde.parseIndirectAt(9).stream), { message: /^PDF: Ein Stream bei Position \d+ hat kein Ende \(endstream\)\.$/ });
 });

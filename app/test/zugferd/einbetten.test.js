@@ -254,6 +254,30 @@ test('hand-built conversion: indirect Names keeps its number, generations stay c
   assert.equal(dget((await info.pdf.getObject(8)).val, 'F'), undefined);
 });
 
+test('objects from object streams are copied whole: a Length kept there, a stream ending in a line break', async () => {
+  // The page content ends in CR LF and names its Length indirectly, inside an object stream.
+  const inhalt = 'BT /F1 9 Tf (endstream) Tj ET\r\n';
+  const eingabe = (katalog, extra = []) => baue([
+    { n: 1, body: katalog },
+    { n: 2, body: '<</Type/Pages/Kids[3 0 R]/Count 1>>' },
+    { n: 3, body: '<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Resources<<>>/Contents 4 0 R>>' },
+    { n: 4, body: '<</Length 5 0 R>>', stream: inhalt },
+    { n: 5, body: String(inhalt.length) },
+    ...extra,
+  ], { art: 'stream', objStm: [1, 2, 3, 5], trailer: '/Root 1 0 R' + ID });
+  // Converted (every object is read for the pre-check) and as a PDF/A (only what is copied is read).
+  const umgewandelt = await embedZugferd(eingabe('<</Type/Catalog/Pages 2 0 R>>'), XML, { zuPdfA: true, date: DATUM });
+  ablegen('laenge-im-objekt-stream', umgewandelt);
+  const pdfA = await embedZugferd(eingabe('<</Type/Catalog/Pages 2 0 R/Metadata 6 0 R/OutputIntents[]>>', [xmpObjekt(6, 2)]), XML, { date: DATUM });
+  for (const aus of [umgewandelt, pdfA]) {
+    const info = await pruefeZugferd(aus, XML);
+    const o = await info.pdf.getObject(4);
+    assert.equal(ser(dget(o.val, 'Length')), String(inhalt.length));
+    assert.equal(latin1(info.pdf.rawStream(o.val, o.stream)), inhalt);
+    assert.equal(ser((await info.pdf.getObject(2)).val), '<</Type /Pages /Kids [3 0 R] /Count 1>>');
+  }
+});
+
 test('a direct Names dictionary is extended in the catalog, its other trees kept', async () => {
   const ein = klein('<</Type/Catalog/Pages 2 0 R/Names<</Dests 5 0 R>>/PageMode/UseNone>>', [{ n: 5, body: '<</Names[]>>' }]);
   const aus = await embedZugferd(ein, XML, { zuPdfA: true, date: DATUM });

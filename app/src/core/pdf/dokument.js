@@ -215,7 +215,19 @@ export class PdfDoc {
     return this.bytes.subarray(start, ende);
   }
 
+  /**
+   * Makes an indirect Length that lives in an object stream available to `rawStream`, which
+   * reads only what is cached or lies plainly in the file. A Length that cannot be read this
+   * way (damage, or a stream whose length sits inside itself) is left to the "endstream" repair.
+   */
+  async ladeLaenge(dict) {
+    const l = dget(dict, 'Length');
+    if (l?.t !== 'ref' || this.cache.has(l.n) || this.xref.get(l.n)?.typ !== 2) return;
+    try { await this.getObject(l.n); } catch { /* repaired through "endstream" */ }
+  }
+
   async streamData(dict, start) {
+    await this.ladeLaenge(dict);
     const roh = this.rawStream(dict, start);
     return dekodiere(roh, await this.resolve(dget(dict, 'Filter')), await this.resolve(dget(dict, 'DecodeParms')));
   }

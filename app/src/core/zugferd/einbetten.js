@@ -139,6 +139,7 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
     let val = umwandeln ? pdfaFix(o.val) : o.val;
     let daten = null;
     if (o.stream !== null && val.t === 'dict') {
+      await pdf.ladeLaenge(o.val);
       daten = pdf.rawStream(o.val, o.stream);
       val = dset(val === o.val ? kopie(val) : val, 'Length', NUM(daten.length));
     }
