@@ -2,7 +2,7 @@
 // what is wrong, and the one button that builds and stores the e-invoice.
 import { berechne, dDE, ibanFmt } from '../core/index.js';
 import { esc } from './basis.js';
-import { eurUI } from './ablauf-format.js';
+import { eurUI, zahlUI } from './ablauf-format.js';
 import { posTabelle, sonderPunkte, typLabel, steuerZeile } from './bericht.js';
 
 /**
@@ -81,7 +81,7 @@ function summen(inv) {
   let h = '';
   if (c.zuab.length) {
     h += z('Summe Positionen', c.summePos);
-    for (const e of c.zuab) h += z((e.zuschlag ? '+ ' : '− ') + e.grund + (e.prozent != null ? ' ' + String(e.prozent).replace('.', ',') + ' %' : ''), e.betrag);
+    for (const e of c.zuab) h += z((e.zuschlag ? '+ ' : '− ') + e.grund + (e.prozent != null ? ' ' + zahlUI(e.prozent, 0, 2) + ' %' : ''), e.betrag);
   }
   h += z('Nettobetrag', c.netto);
   for (const g of c.steuer) h += z(steuerZeile(g, inv), g.betrag);

@@ -6,10 +6,9 @@ import * as ERP from '../pdftext/index.js';
 import * as ENG from '../eng/index.js';
 import { erkenne } from '../eng/erkenne.js';
 import { zuRechnung, zerlegeAdresse, nachrechnen } from '../eng/bauen.js';
-import { absender } from '../eng/absender.js';
 import { api } from './api.js';
 import { PRG } from './programm.js';
-import { fehltIn, senderZusammen, stammLaden } from './stamm.js';
+import { fehltIn, ausRechnung } from './stamm.js';
 import { findeKunde, kundeSpeichern } from './kunden.js';
 import { VORLAGEN, load } from './speicher.js';
 import { endung, TABELLE_RE } from './ablauf-paare.js';
@@ -95,13 +94,6 @@ export function waehleProfil(dok, stamm, vorlagen = VORLAGEN.liste) {
     return erstes;
   }
   return mitVorlage(dok, stamm, vorlagen);
-}
-
-/** The effective sender record: what the document shows, over the stored settings. */
-export function senderVon(dok) {
-  let gelesen = null;
-  try { gelesen = absender(dok, null); } catch { gelesen = null; }
-  return senderZusammen(stammLaden(), gelesen);
 }
 
 /** Recipient type the document itself implies, or null for a German address without notes. */
@@ -194,9 +186,9 @@ export async function verarbeite(a, opt = {}) {
     const dok = await oeffneDatei(bytes, name);
     a.dok = dok;
     a.excel = dok.typ === 'xlsx';
-    if (a.excel && dok.blaetter.length > 1) waehleProfil(dok, senderVon(dok));
+    if (a.excel && dok.blaetter.length > 1) waehleProfil(dok, ausRechnung(dok));
 
-    const stamm = senderVon(dok);
+    const stamm = ausRechnung(dok);
     a.stamm = stamm;
     const fehlt = fehltIn(stamm);
     if (fehlt.length) {

@@ -1,6 +1,6 @@
 // What the check of one invoice found, as the summary card, the special points and the
 // positions table; shared by the invoice card, the batch and the report pages.
-import { EMPF, dDE, ibanFmt } from '../core/index.js';
+import { EMPF, dDE, ibanFmt, parseDec } from '../core/index.js';
 import { tr } from '../i18n/index.js';
 import { esc } from './basis.js';
 import { zahlUI, eurUI, preisUI, mengeUI, einheitUI } from './ablauf-format.js';
@@ -71,7 +71,8 @@ export function posTabelle(inv) {
   if (!pos.length) return '';
   const zeilen = pos.map((p) => {
     const rate = p.ust === null || p.ust === undefined || p.ust === '' ? '–' : zahlUI(Number(p.ust), 0, 2) + ' %';
-    const preis = Number.isFinite(Number(String(p.preis).replace(',', '.'))) ? preisUI(Number(String(p.preis).replace(',', '.'))) : String(p.preis ?? '');
+    const wert = parseDec(p.preis);
+    const preis = Number.isFinite(wert) ? preisUI(wert) : String(p.preis ?? '');
     return '<tr><td class="num" data-notr>' + esc(mengeUI(p.menge)) + '</td><td data-notr>' + esc(einheitUI(p.einheit))
       + '</td><td data-notr>' + String(p.bezeichnung ?? '').split('\n').map(esc).join('<br>') + '</td><td class="num">' + esc(preis)
       + '</td><td class="num">' + esc(rate) + '</td><td class="num">' + nettoZelle(p) + '</td></tr>';

@@ -8,7 +8,8 @@ import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
 import { KUNDEN as K } from '../fixtures/korpus-hilfe.js';
-import { verarbeite, waehleProfil, oeffneDatei, senderVon, pdfVergleich, betragsFormen } from '../../src/ui/ablauf-verarbeite.js';
+import { verarbeite, waehleProfil, oeffneDatei, pdfVergleich, betragsFormen } from '../../src/ui/ablauf-verarbeite.js';
+import { ausRechnung } from '../../src/ui/stamm.js';
 import { save } from '../../src/ui/speicher.js';
 import { kundenSetzen, findeKunde } from '../../src/ui/kunden.js';
 import { kompakt } from '../../src/eng/index.js';
@@ -118,7 +119,7 @@ test('old formats need the program; a workbook with a cover sheet is read on the
     ['Die Formate .doc, .xls und .rtf liest nur das Programm (Tarvelo.exe). Alternativ in Word, Excel oder LibreOffice als .docx, .xlsx oder .odt speichern.']);
 
   const dok = await oeffneDatei(await bytes('x07-excel-deckblatt'), 'x.xlsx');
-  const { r } = waehleProfil(dok, senderVon(dok), []);
+  const { r } = waehleProfil(dok, ausRechnung(dok), []);
   assert.deepEqual(r.err, []);
   assert.equal(dok.blatt, 1);
   assert.equal(r.f.nr.value, 'BB-2026-1031');
@@ -126,11 +127,11 @@ test('old formats need the program; a workbook with a cover sheet is read on the
 
 test('a template whose footer fingerprint matches is used', async () => {
   const dok = await oeffneDatei(await bytes('d01-freiberufler-stunden'), 'x.docx');
-  const ohne = waehleProfil(dok, senderVon(dok), []);
+  const ohne = waehleProfil(dok, ausRechnung(dok), []);
   const fp = kompakt(ohne.r.f.footerText).slice(0, 300);
   assert.ok(fp.length > 20);
   const vorlage = { id: 'v1', name: 'Weber', profil: { fingerprint: fp } };
-  const mit = waehleProfil(dok, senderVon(dok), [{ id: 'v0', name: 'andere', profil: { fingerprint: 'xyz' } }, vorlage]);
+  const mit = waehleProfil(dok, ausRechnung(dok), [{ id: 'v0', name: 'andere', profil: { fingerprint: 'xyz' } }, vorlage]);
   assert.equal(mit.vorlage, vorlage);
   assert.deepEqual(mit.r.err, []);
 });
