@@ -174,6 +174,18 @@ test('a Word 97 document: the host makes a reading copy for the page and the PDF
   gespeichert.push(join(output, 'Bad Schmidt.pdf'));
 });
 
+test('a date field that the office program renews when printing is refused with the date message', async () => {
+  const mitFeld = await dokument('d01-freiberufler-stunden', (d) => {
+    const i = d.inhalt.indexOf('Rechnungsdatum: 05.12.2026');
+    d.inhalt[i] = { p: ['Rechnungsdatum: ', { feld: ' DATE \\@ "dd.MM.yyyy" ', wert: '05.12.2026' }] };
+    return d;
+  });
+  await hineinziehen(seite, [{ name: 'Datumsfeld.docx', bytes: mitFeld }]);
+  const k = await karte(seite, 'Datumsfeld.docx');
+  assert.match(await k.textContent(), /✕ Das Rechnungsdatum „05\.12\.2026“ steht nicht in der von LibreOffice erzeugten PDF\. Vermutlich berechnet ein Datumsfeld das Datum beim Öffnen neu \(LibreOffice\)\. Bitte das Datum in der Rechnung fest eintragen\./);
+  assert.equal(await k.$('[data-erzeuge]'), null);
+});
+
 test('every stored ZUGFeRD PDF passes veraPDF as PDF/A-3B', async () => {
   assert.ok(gespeichert.length >= 5, gespeichert.join(', '));
   const ergebnis = await verapdfPruefe(gespeichert);
