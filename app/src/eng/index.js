@@ -9,3 +9,4 @@ export * from './tabelle.js';
 export * from './erkenne.js';
 export * from './bauen.js';
 export * from './absender.js';
+export * from './paket.js';

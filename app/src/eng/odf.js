@@ -3,6 +3,7 @@
 import * as ER from '../core/index.js';
 import { NS, leseXml, ist, kinder, alle, attr, esc } from './xml.js';
 import { deutschZahl } from './anzeige.js';
+import { oeffnePaket } from './paket.js';
 
 const { text: T, table: TB, draw: D, office: O, style: ST } = NS;
 const W_NS = `xmlns:w="${NS.w}"`;
@@ -24,15 +25,16 @@ export function odfAnzahl(wert, max) {
   return Math.min(n, max);
 }
 
-// nur: the members to unpack (a text document is only read; a spreadsheet may be written back whole)
-export async function odfOeffnen(bytes, mime, falsch, mitStilen = true, nur = undefined) {
-  const files = await ER.unzip(bytes, nur ? { nur } : {});
-  const daten = new Map(files.map((f) => [f.name, f.data]));
-  if (daten.has('mimetype') && ER.utf8(daten.get('mimetype')).trim() !== mime) throw new Error(falsch);
-  if (!daten.has('content.xml')) throw new Error('Die OpenDocument-Datei ist beschädigt (content.xml fehlt).');
-  const content = leseXml(daten.get('content.xml'), 'content.xml');
-  const styles = mitStilen && daten.has('styles.xml') ? leseXml(daten.get('styles.xml'), 'styles.xml') : null;
-  return { files, content, styles };
+// Only mimetype, content.xml and (for texts) styles.xml are inflated; pictures,
+// thumbnails and the rest stay packed until the package is written back.
+export async function odfOeffnen(bytes, mime, falsch, mitStilen = true) {
+  const paket = oeffnePaket(bytes);
+  await paket.lies(mitStilen ? ['mimetype', 'content.xml', 'styles.xml'] : ['mimetype', 'content.xml']);
+  if (paket.hat('mimetype') && ER.utf8(await paket.daten('mimetype')).trim() !== mime) throw new Error(falsch);
+  if (!paket.hat('content.xml')) throw new Error('Die OpenDocument-Datei ist beschädigt (content.xml fehlt).');
+  const content = leseXml(await paket.daten('content.xml'), 'content.xml');
+  const styles = mitStilen && paket.hat('styles.xml') ? leseXml(await paket.daten('styles.xml'), 'styles.xml') : null;
+  return { files: paket.files, paket, content, styles };
 }
 
 /** Text of an ODF paragraph as it reads in a cell. */
@@ -183,8 +185,7 @@ function kopfUndFuss(content, styles, body) {
 }
 
 export async function oeffneOdt(bytes) {
-  const { files, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.text', 'Das ist kein Textdokument (.odt).', true,
-    ['mimetype', 'content.xml', 'styles.xml']);
+  const { files, paket, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.text', 'Das ist kein Textdokument (.odt).', true);
   const body = alle(content, O, 'text')[0];
   if (!body) throw new Error('Kein Text in der .odt gefunden.');
   const ctx = { rest: ODT_MAX_ZEICHEN };
@@ -195,7 +196,7 @@ export async function oeffneOdt(bytes) {
   const { kopf, fuss } = kopfUndFuss(content, styles, body);
   if (kopf) parts['word/header1.xml'] = leseXml(`<w:hdr ${W_NS}>${bloecke(kopf)}</w:hdr>`, 'styles.xml');
   if (fuss) parts['word/footer1.xml'] = leseXml(`<w:ftr ${W_NS}>${bloecke(fuss)}</w:ftr>`, 'styles.xml');
-  return { files, parts, odf: true };
+  return { files, parts, odf: true, paket };
 }
 
 // ---------------------------------------------------------------- .ods
@@ -240,7 +241,7 @@ export function odsAnzeige(zelle, text) {
 }
 
 export async function oeffneOds(bytes) {
-  const { files, content } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.spreadsheet', 'Das ist keine Tabelle (.ods).', false);
+  const { files, paket, content } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.spreadsheet', 'Das ist keine Tabelle (.ods).', false);
   const versteckt = new Set();
   for (const auto of alle(content, O, 'automatic-styles')) {
     for (const s of kinder(auto)) {
@@ -297,5 +298,5 @@ export async function oeffneOds(bytes) {
     if (hatText) blaetter.push(blatt);
   }
   if (!blaetter.length) throw new Error('Kein sichtbares Tabellenblatt mit Inhalt gefunden.');
-  return { files, typ: 'xlsx', blaetter, blatt: 0, odf: true };
+  return { files, typ: 'xlsx', blaetter, blatt: 0, odf: true, paket };
 }

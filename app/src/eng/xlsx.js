@@ -1,8 +1,8 @@
 // Excel reader: every visible sheet as a grid of displayed texts, and the grid
 // of one sheet as the common model (every cell one paragraph, one big table).
-import * as ER from '../core/index.js';
 import { NS, leseXml, kinder, kind, alle, attr } from './xml.js';
 import { anzeige } from './anzeige.js';
+import { oeffnePaket } from './paket.js';
 
 const S = NS.s;
 
@@ -58,12 +58,13 @@ export function bereichAus(ref) {
 }
 
 export async function oeffneXlsx(bytes) {
-  const files = await ER.unzip(bytes);
-  const daten = new Map(files.map((f) => [f.name, f.data]));
-  if (!daten.has('xl/workbook.xml')) throw new Error(KEINE_EXCEL);
-  const wb = leseXml(daten.get('xl/workbook.xml'), 'xl/workbook.xml');
-  if (!daten.has('xl/_rels/workbook.xml.rels')) throw new Error(KEINE_EXCEL);
-  const relsDoc = leseXml(daten.get('xl/_rels/workbook.xml.rels'), 'xl/_rels/workbook.xml.rels');
+  const paket = oeffnePaket(bytes);
+  if (!paket.hat('xl/workbook.xml')) throw new Error(KEINE_EXCEL);
+  // the workbook's own parts first; of the rest only the visible sheets' parts are inflated
+  await paket.lies(['xl/workbook.xml', 'xl/_rels/workbook.xml.rels', 'xl/sharedStrings.xml', 'xl/styles.xml']);
+  const wb = leseXml(await paket.daten('xl/workbook.xml'), 'xl/workbook.xml');
+  if (!paket.hat('xl/_rels/workbook.xml.rels')) throw new Error(KEINE_EXCEL);
+  const relsDoc = leseXml(await paket.daten('xl/_rels/workbook.xml.rels'), 'xl/_rels/workbook.xml.rels');
   const rels = new Map();
   for (const r of alle(relsDoc, NS.pr, 'Relationship')) {
     if ((r.getAttribute('TargetMode') ?? '').toLowerCase() === 'external') continue;
@@ -72,15 +73,15 @@ export async function oeffneXlsx(bytes) {
   const datum1904 = alle(wb, S, 'workbookPr').some((e) => ['1', 'true'].includes(e.getAttribute('date1904')));
 
   const strings = [];
-  if (daten.has('xl/sharedStrings.xml')) {
-    const sst = leseXml(daten.get('xl/sharedStrings.xml'), 'xl/sharedStrings.xml');
+  if (paket.hat('xl/sharedStrings.xml')) {
+    const sst = leseXml(await paket.daten('xl/sharedStrings.xml'), 'xl/sharedStrings.xml');
     for (const si of kinder(sst.documentElement)) if (si.localName === 'si') strings.push(textAller(si));
   }
 
   const codes = { ...FORMATE };
   const stile = [];
-  if (daten.has('xl/styles.xml')) {
-    const st = leseXml(daten.get('xl/styles.xml'), 'xl/styles.xml');
+  if (paket.hat('xl/styles.xml')) {
+    const st = leseXml(await paket.daten('xl/styles.xml'), 'xl/styles.xml');
     for (const nf of alle(st, S, 'numFmt')) codes[nf.getAttribute('numFmtId')] = nf.getAttribute('formatCode') ?? '';
     const xfs = alle(st, S, 'cellXfs')[0];
     for (const xf of kinder(xfs)) {
@@ -92,13 +93,17 @@ export async function oeffneXlsx(bytes) {
 
   const blaetter = [];
   let zellenGesamt = 0;
+  const sichtbar = [];
   for (const sh of alle(wb, S, 'sheet')) {
     const state = sh.getAttribute('state');
     if (sh.hasAttribute('state') && state !== 'visible') continue;
     const pfad = zielPfad(rels.get(attr(sh, NS.r, 'id')));
-    if (!pfad || !daten.has(pfad)) continue;
+    if (pfad && paket.hat(pfad)) sichtbar.push([sh, pfad]);
+  }
+  await paket.lies(sichtbar.map(([, pfad]) => pfad));
+  for (const [sh, pfad] of sichtbar) {
     const name = sh.getAttribute('name') ?? '';
-    const doc = leseXml(daten.get(pfad), pfad);
+    const doc = leseXml(await paket.daten(pfad), pfad);
     const blatt = { name, zellen: {}, maxR: 0, maxC: 0, merges: [], ohneWert: 0, formeln: {}, pfad };
     const geteilt = new Map();
     const mitglieder = [];
@@ -143,7 +148,7 @@ export async function oeffneXlsx(bytes) {
     blaetter.push(blatt);
   }
   if (!blaetter.length) throw new Error('Kein sichtbares Tabellenblatt gefunden.');
-  return { files, typ: 'xlsx', blaetter, blatt: 0 };
+  return { files: paket.files, typ: 'xlsx', blaetter, blatt: 0, paket };
 }
 
 /** Spreadsheet handle, optional sheet index → {items, tables, blatt}: the sheet's used rectangle. */

@@ -115,7 +115,7 @@ test('.ods: Zellen jenseits der letzten Spalte zählen nicht, eine sehr breite Z
   assert.equal(await hoechstens(2000, 'breit', () => lesen(bytes, ENG.oeffneOds)), null);
 });
 
-test('.odt: ein kaputtes Vorschaubild stört das Lesen nicht, es wird gar nicht entpackt', async () => {
+test('ein kaputtes Vorschaubild stört das Lesen nicht, es wird gar nicht entpackt', async () => {
   const teile = G.teile({ inhalt: ['Rechnung'] }, 'odt');
   const gut = await G.packe([...teile, { name: 'Thumbnails/thumbnail.png', data: new Uint8Array(5000).fill(7) }]);
   // spoil the deflate stream of the thumbnail only (its data starts after its local header)
@@ -127,5 +127,8 @@ test('.odt: ein kaputtes Vorschaubild stört das Lesen nicht, es wird gar nicht 
   await assert.rejects(ER.unzip(kaputt), /thumbnail\.png/, 'das Vorschaubild ist wirklich kaputt');
   const dok = await ENG.oeffneOdt(kaputt);
   assert.equal(ENG.sammle(dok).items[0].text, 'Rechnung');
-  assert.deepEqual(dok.files.map((f) => f.name).sort(), ['content.xml', 'mimetype', 'styles.xml']);
+  // listed in the package, left packed; only writing the package back would meet the damage
+  assert.deepEqual(dok.files.filter((f) => f.geladen).map((f) => f.name).sort(), ['content.xml', 'mimetype', 'styles.xml']);
+  assert.ok(dok.files.some((f) => f.name === 'Thumbnails/thumbnail.png'));
+  await assert.rejects(ENG.entpackeAlle(dok), { message: 'ZIP-Eintrag „Thumbnails/thumbnail.png“ ist beschädigt und lässt sich nicht entpacken.' });
 });
