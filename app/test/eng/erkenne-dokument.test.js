@@ -191,3 +191,16 @@ test('long hostile paragraphs everywhere in the document end in well under a sec
     assert.ok(Date.now() - t0 < 2000, `${name}: ${Date.now() - t0} ms`);
   }
 });
+
+test('sheets: a cell holding only "Rechnung" or "Re." names the number; "Nr." under "Rechnung" too', async () => {
+  const nr = async (kopf) => {
+    const mappe = { blaetter: [{ zeilen: [...kopf, [], ['Kunde AG'], ['Hafenweg 5'], ['20095 Hamburg'], [], ['Datum:', '05.12.2026'], ['Lieferdatum:', '01.12.2026'],
+      ['Bezeichnung', 'Menge', 'Preis', 'Betrag'], ['Beratung', 2, { v: 950, fmt: '#,##0.00' }, { v: 1900, fmt: '#,##0.00' }],
+      ['', '', 'Gesamtbetrag', { v: 2261, fmt: '#,##0.00' }]] }] };
+    return erkenne(await oeffneXlsx(await erzeuge(mappe, 'xlsx')), {}, null).f.nr?.value ?? null;
+  };
+  assert.equal(await nr([['Re.:', '', 'R-100']]), 'R-100');
+  assert.equal(await nr([['Rechnung'], ['R-101']]), 'R-101');
+  assert.equal(await nr([['', 'Rechnung'], ['', 'Nr.', 'R-102']]), 'R-102');
+  assert.equal(await nr([['Rechnung', 'folgt']]), null);
+});
