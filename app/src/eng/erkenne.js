@@ -10,7 +10,7 @@ import {
   NR_RE, NR_KURZ_RE, NR_TITEL_RE, NR_ZELLE_RE, DATUM_LABEL_RE, KDNR_RE, BESTELL_RE, VERTRAG_RE, LEITWEG_LABEL_RE,
   gelerntesLabel, findeFeld,
 } from './erkenne-felder.js';
-import { skontoAus, zahlungAus } from './erkenne-zahlung.js';
+import { skontoAus, zahlungAus, zahlSaetze, zahlTage } from './erkenne-zahlung.js';
 import { adresseAus, anredeAus, UST_ZEILE_RE } from './erkenne-adresse.js';
 import { titelText, typAus, zeitraumAus, ibanAus, steuerAus, kundeUstidAus, bezugAus, rundungAus } from './erkenne-steuer.js';
 
@@ -86,6 +86,25 @@ function datumOhneLabel(items, nr, tStart) {
   return null;
 }
 
+// Many templates print the due date or the term beside the number and date ("Due Date",
+// "Fällig am", "Zahlungsziel: 14 Tage"); read there only when nothing follows the table.
+const FAELLIG_LABEL_RE = /(?<![A-Za-zÄÖÜäöü])(?:Fälligkeitsdatum|Fälligkeit|Fällig\s*(?:am|bis)?|Zahlbar\s*bis|Zahlungsziel|Due\s*date|Payment\s*due|Due\s*by|Payable\s*by)(?![A-Za-zäöü])/i;
+
+function faelligImKopf(items, tables, tStart, datumIso) {
+  const v = findeFeld(items, tables, 'datum', FAELLIG_LABEL_RE, tStart);
+  const d = v && datumAus(v.value);
+  if (d && (!datumIso || d.iso >= datumIso)) {
+    const s = v.s + (v.value === d.raw ? 0 : d.idx);
+    return { faellig: { iso: d.iso, it: v.it, s, e: s + d.len, lang: d.lang, stil: d.stil } };
+  }
+  for (const it of items) {
+    if (it.i >= tStart || it.cont === 'footer' || !/zahlungsziel|payment\s*terms?|terms/i.test(it.text)) continue;
+    const tage = zahlTage(zahlSaetze(it.text));
+    if (tage !== null) return { faelligTage: tage };
+  }
+  return {};
+}
+
 /** Recognises the invoice in a document handle; `stamm` and `profil` may be empty. */
 export function erkenne(dok, stamm, profil) {
   const model = dok.typ === 'xlsx' ? xlsxModell(dok) : sammle(dok);
@@ -130,6 +149,7 @@ export function erkenne(dok, stamm, profil) {
   const zahlung = zahlungAus(items, tEnd, datumIso, sk.liste.length > 0);
   if (zahlung.faellig) f.faellig = zahlung.faellig;
   if (zahlung.faelligTage !== undefined) f.faelligTage = zahlung.faelligTage;
+  if (!zahlung.faellig && zahlung.faelligTage === undefined) Object.assign(f, faelligImKopf(items, tables, tStart, datumIso));
   if (zahlung.zahltext) { f.zahltext = zahlung.zahltext; f.zahlsatz = zahlung.zahlsatz; }
 
   const adr = adresseAus(items, tStart, stamm, profil?.adresse?.key);

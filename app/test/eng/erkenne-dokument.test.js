@@ -204,3 +204,16 @@ test('sheets: a cell holding only "Rechnung" or "Re." names the number; "Nr." un
   assert.equal(await nr([['', 'Rechnung'], ['', 'Nr.', 'R-102']]), 'R-102');
   assert.equal(await nr([['Rechnung', 'folgt']]), null);
 });
+
+test('due date or term printed beside the number counts when nothing after the table names one', async () => {
+  const mit = async (kopf, nach = []) => {
+    const f = erkenne(await word([...ANSCHRIFT, ...kopf, 'Lieferdatum: 01.12.2026', TABELLE, ...SUMMEN, ...nach]), {}, null).f;
+    return [f.faellig?.iso ?? null, f.faelligTage ?? null];
+  };
+  const kopf = { tabelle: [['Invoice #', 'Date', 'Due Date'], ['INV-7', '05.12.2026', '04.01.2027']] };
+  assert.deepEqual(await mit([kopf]), ['2027-01-04', null]);
+  assert.deepEqual(await mit([kopf], ['Zahlbar bis 20.12.2026.']), ['2026-12-20', null]);
+  assert.deepEqual(await mit(['Rechnung Nr. 1', 'Datum: 05.12.2026', 'Zahlungsziel: 21 Tage']), [null, 21]);
+  // A "due date" before the invoice date is no due date.
+  assert.deepEqual(await mit(['Rechnung Nr. 1', 'Datum: 05.12.2026', 'Fällig am: 01.12.2026']), [null, null]);
+});
