@@ -9,6 +9,7 @@
 
 #include "helfer/helfer.h"
 #include "service/anfrage.h"
+#include "service/seite.h"
 #include "service/verteiler.h"
 
 namespace tarvelo::test {
@@ -229,6 +230,20 @@ TEST_F(Verteiler, EndeAntwortetZuerstUndEndetSpaeter) {
   EXPECT_EQ(a.status, 204);
   EXPECT_TRUE(a.body.empty());
   EXPECT_TRUE(d.ende.warte(5s));
+}
+
+TEST(Seite, NurDieErstenStellenWerdenErsetztDieEingebetteteBleibtUnveraendert) {
+  EXPECT_EQ(bereiteSeite("connect-src 'none'; /*SYS_SPRACHE*/'' connect-src 'none' /*SYS_SPRACHE*/''", "en"),
+            "connect-src 'self'; 'en' connect-src 'none' /*SYS_SPRACHE*/''");
+  // The stand-alone edition is the page as embedded: closed to the network.
+  const std::string eingebettet = eingebetteterText("Tarvelo.html");
+  ASSERT_FALSE(eingebettet.empty());
+  EXPECT_NE(eingebettet.find("connect-src 'none'"), std::string::npos);
+  EXPECT_NE(eingebettet.find("/*SYS_SPRACHE*/''"), std::string::npos);
+  const std::string serviert = bereiteSeite(eingebettet, "de");
+  EXPECT_NE(serviert.find("connect-src 'self'"), std::string::npos);
+  EXPECT_EQ(serviert.find("/*SYS_SPRACHE*/''"), std::string::npos);
+  EXPECT_EQ(serviert.size(), eingebettet.size() - std::string("/*SYS_SPRACHE*/").size() + 2);
 }
 
 TEST(JsonAntwort, MaskiertSpitzeKlammernUndKaufmannsUnd) {
