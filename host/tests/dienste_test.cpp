@@ -210,6 +210,7 @@ TEST(Browser, KandidatenInIhrerReihenfolge) {
   fs::create_directories(a / "microsoft-edge");  // a folder of that name is no browser
   schreibe(b / "google-chrome", "");             // not executable
   Umgebung pfad("PATH", a.string() + "::" + b.string());
+  Umgebung anzeige("DISPLAY", ":0");
   EXPECT_EQ(findeBrowser(), a / "chromium");
   programm(b / "google-chrome");
   EXPECT_EQ(findeBrowser(), b / "google-chrome") << "Chrome comes before Chromium";

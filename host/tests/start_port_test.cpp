@@ -173,6 +173,28 @@ TEST_F(StartPort, OffeneVerbindungHaeltDasEndeNichtAuf) {
   EXPECT_EQ(logZeilen().back(), "Beendet");
 }
 
+TEST_F(StartPort, OhneBrowserWirdDieAdresseGezeigt) {
+  Umgebung browser("KARVO_KEIN_BROWSER", std::nullopt);
+  // A headless machine: the message goes to the terminal, then the address.
+  std::string fehler;
+  pid = plattform::starteVersteckt("/bin/sh",
+                                   {"-c", std::string("'") + TARVELO_PROGRAMM + "' > '" +
+                                              (tmp.pfad() / "ausgabe").string() + "' 2>&1"},
+                                   fehler);
+  ASSERT_GT(pid, 0) << fehler;
+  std::string aus;
+  for (int i = 0; i < 100 && aus.find("Tarvelo: http") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(50ms);
+    aus = lies(tmp.pfad() / "ausgabe");
+  }
+  EXPECT_NE(aus.find("Microsoft Edge oder Google Chrome wurde nicht gefunden.\n\nDas Werkzeug wird "
+                     "jetzt im Standardbrowser geöffnet."),
+            std::string::npos)
+      << aus;
+  EXPECT_NE(aus.find("Tarvelo: http://127.0.0.1:47019/" + token() + "/\n"), std::string::npos) << aus;
+  beendeUndPruefe();
+}
+
 TEST_F(StartPort, StartfehlerWerdenGemeldetUndBeendenDenStart) {
   // The data folder cannot be made: a file stands where its parent should be.
   {
@@ -203,6 +225,7 @@ TEST_F(StartPort, TrockenlaufDruecktDreiZeilenUndLauschtNicht) {
   schreibe(bin / "google-chrome", "#!/bin/sh\nexit 0\n");
   fs::permissions(bin / "google-chrome", fs::perms::owner_all);
   Umgebung pfad("PATH", bin.string());
+  Umgebung anzeige("DISPLAY", ":0");
 
   Lauf l = laufe("--trocken");
   EXPECT_EQ(l.status, 0);
@@ -217,7 +240,12 @@ TEST_F(StartPort, TrockenlaufDruecktDreiZeilenUndLauschtNicht) {
   EXPECT_FALSE(fs::exists(daten / "sitzung.txt")) << "no token is made";
   EXPECT_TRUE(logZeilen().empty()) << "nothing started";
 
-  Umgebung keiner("PATH", (tmp.pfad() / "leer").string());
+  {
+    Umgebung keiner("PATH", (tmp.pfad() / "leer").string());
+    EXPECT_NE(laufe("--trocken").ausgabe.find("\nBrowser: \nAufruf:  --app="), std::string::npos);
+  }
+  // Without a desktop no browser window can open.
+  Umgebung ohne("DISPLAY", std::nullopt);
   EXPECT_NE(laufe("--trocken").ausgabe.find("\nBrowser: \nAufruf:  --app="), std::string::npos);
 }
 
@@ -318,6 +346,7 @@ TEST_F(StartPort, BrowserFensterUndSeinEnde) {
   fs::permissions(bin / "chromium", fs::perms::owner_all);
   Umgebung pfad("PATH", bin.string() + ":/usr/bin:/bin");
   Umgebung browser("KARVO_KEIN_BROWSER", std::nullopt);
+  Umgebung anzeige("DISPLAY", ":0");
 
   starteHost();
   const std::string adresse = "http://127.0.0.1:47019/" + token() + "/";

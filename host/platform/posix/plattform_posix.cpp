@@ -234,6 +234,8 @@ void oeffneStandard(const std::string& adresse) {
 
 std::vector<fs::path> browserKandidaten() {
   std::vector<fs::path> r;
+  // Without a desktop no window can open: the host then shows the address.
+  if (!hatAnzeige()) return r;
   for (const char* name : {"microsoft-edge", "google-chrome", "chromium", "chromium-browser"}) {
     fs::path p;
     if (aufPfad(name, p)) r.push_back(p);
