@@ -103,3 +103,61 @@ test('a checker that cannot run fails the test instead of skipping it', () => {
     rmSync(ordner, { recursive: true, force: true });
   }
 });
+
+// Mixed invoices from a fixed seed: every combination the check lets through must be
+// accepted by the validator, so no interplay of tax case, type, allowances, prepayment
+// and seller data yields an e-invoice the recipient's portal refuses.
+function gemischteRechnungen(anzahl) {
+  let zustand = 20261205;
+  const zufall = () => { zustand = (zustand * 1103515245 + 12345) % 2147483648; return zustand / 2147483648; };
+  const eins = (liste) => liste[Math.floor(zufall() * liste.length)];
+  const empfaenger = {
+    inland: kunde(), privat: kunde({ name: 'Max Mustermann', email: '' }), behoerde: amt,
+    eu: oesterreich, drittland: schweiz,
+  };
+  const aus = [];
+  for (let i = 0; i < anzahl; i++) {
+    const t = eins(Object.keys(empfaenger));
+    const steuerfall = eins([null, null, 'igl', 'kleinunternehmer', 'steuerfrei']);
+    const typ = eins(['380', '380', '381', '326', '875', '876', '877']);
+    const positionen = Array.from({ length: 1 + Math.floor(zufall() * 3) }, () => position({
+      menge: eins([1, 0.5, 6.5, 3.333, 12345.6789, '1,5']),
+      preis: eins([0, 0.45, 119.99, 1.2345, 33.335, '1.234,56']),
+      ust: eins([19, 19, 7, 0, null, 5.5]),
+      einheit: eins(['Std.', 'Stk.', 'km', 'Kiste']),
+      bezeichnung: eins(['Beratung', 'Ventil & Dichtung\nBestellnummer 5', '**Wartung**', 'Auftrag 7']),
+      ...(zufall() < 0.3 ? { rabatt: { prozent: eins([null, 5]), betrag: eins([0.5, 1, 0.01]) } } : {}),
+    }));
+    const zuab = [];
+    if (zufall() < 0.3) zuab.push({ zuschlag: false, betrag: eins([1, 10.5]), prozent: eins([null, 2]), grund: eins(['', 'Treue']) });
+    if (zufall() < 0.3) zuab.push({ zuschlag: true, betrag: eins([1, 5.95]), prozent: eins([null, 3]), grund: eins(['', 'Fracht']), rate: eins([undefined, 7, 0]) });
+    const inv = rechnung({
+      empfaengerTyp: t, steuerfall, typ, positionen, zuab,
+      kunde: { ...(steuerfall === 'igl' ? frankreich : empfaenger[t]), ...(zufall() < 0.3 ? { zusatz: 'Abt. 5' } : {}) },
+      format: eins(['zugferd', 'xrechnung']), kaeuferreferenz: eins(['', 'K-4711']),
+      befreiungsgrund: eins(['', 'Steuerfrei nach § 4 Nr. 14 UStG']),
+      skonto: zufall() < 0.3 ? [{ tage: 10, prozent: 2 }, { tage: 20, prozent: 1, basis: 100 }] : [],
+      hinweise: eins(['', 'Lieferung **frei Haus**']),
+      ...(typ === '381' ? { bezugNr: 'RE-2026-000', bezugDatum: '2026-11-15' } : {}),
+      ...(typ === '877' || zufall() < 0.1 ? { vorausbezahlt: eins([100, -50]), vorausText: 'Abschlag 1 vom 01.10.2026: 100,00 EUR.' } : {}),
+      ...((typ === '326' || typ === '875') && zufall() < 0.5 ? { von: '', bis: '' } : {}),
+    });
+    const s = verkaeufer({
+      ...eins([{}, { ustid: '', hrb: '' }, { hrb: '', amtsgericht: '' }, { stnr: '', hrb: '' }, { ustid: '' }, { hrb: 'HRA 45' }]),
+      ...eins([{}, { bic: '' }, { email: '' }, { kontakt: '', tel: '' }, { gf: '' }, { firma: "O'Neil & <Co> KG" }]),
+    });
+    aus.push({ name: `gemischt ${i} (${t}, ${steuerfall ?? 'normal'}, ${typ}, ${inv.format})`, inv, s });
+  }
+  return aus;
+}
+
+test('every mixed invoice that passes the check passes the official validator', () => {
+  const gueltig = gemischteRechnungen(160).filter(({ inv, s }) => ER.pruefe(inv, s).err.length === 0);
+  // the mix must reach every recipient type and tax case, or the test would prove little
+  assert.deepEqual(new Set(gueltig.map(({ inv }) => inv.empfaengerTyp)), new Set(['inland', 'privat', 'behoerde', 'eu', 'drittland']));
+  assert.deepEqual(new Set(gueltig.map(({ inv }) => inv.steuerfall)), new Set([null, 'igl', 'kleinunternehmer', 'steuerfrei']));
+  const ergebnis = ciiCheck(gueltig.map(({ name, inv, s }) => ({ name, xml: ER.ciiXml(inv, s), xrechnung: inv.format === 'xrechnung' })));
+  const abgelehnt = [];
+  for (const [name, e] of ergebnis) for (const f of e.fehler) abgelehnt.push(`${name}: ${f.schicht} ${f.regel}: ${f.text}`);
+  assert.deepEqual(abgelehnt, []);
+});
