@@ -147,8 +147,9 @@ export function zahlTage(text) {
 }
 
 const SOFORT_RE = /sofort|ohne\s*abzug\s*zahlbar|umgehend/i;
-const SOFORT_MIT_RE = /zahl|überweis/i;
-const SOFORT_EN_RE = /(?:due|payable)\s*(?:immediately|upon\s+receipt|on\s+receipt)|immediately\s*(?:due|payable)/i;
+// "Der Betrag ist sofort fällig." says the same as "sofort zahlbar".
+const SOFORT_MIT_RE = /zahl|überweis|fällig/i;
+const SOFORT_EN_RE = /(?:due|payable)\s*:?\s*(?:immediately|upon\s+receipt|on\s+receipt)|immediately\s*(?:due|payable)/i;
 
 export function sofort(text) {
   return (SOFORT_RE.test(text) && SOFORT_MIT_RE.test(text)) || SOFORT_EN_RE.test(text);

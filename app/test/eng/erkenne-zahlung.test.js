@@ -92,8 +92,9 @@ test('zahlungAus: first paragraph after the table with a due date, a term or "im
   assert.deepEqual(zahlungAus(nurSkonto, 0, '2026-12-05', true), {});
   const sofort = [{ i: 0, cont: 'body', text: 'x' }, { i: 1, cont: 'body', text: 'Der Betrag ist sofort zur Zahlung fällig.' }];
   assert.equal(zahlungAus(sofort, 0, null, false).faelligTage, 0);
-  const en = [{ i: 0, cont: 'body', text: 'x' }, { i: 1, cont: 'body', text: 'Payment is due upon receipt.' }];
-  assert.equal(zahlungAus(en, 0, null, false).faelligTage, 0);
+  for (const text of ['Payment is due upon receipt.', 'Terms: Due: upon receipt', 'Der Betrag ist sofort fällig.', 'Bitte umgehend überweisen.']) {
+    assert.equal(zahlungAus([{ i: 0, cont: 'body', text: 'x' }, { i: 1, cont: 'body', text }], 0, null, false).faelligTage, 0, text);
+  }
   const fuss = [{ i: 0, cont: 'body', text: 'x' }, items[3]];
   assert.deepEqual(zahlungAus(fuss, 0, null, false), {});
 });
