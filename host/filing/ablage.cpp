@@ -106,6 +106,8 @@ PfadFehler AblageOrdner::bereitGesperrt() {
       if (!ausOk) continue;
       basis = k.string();
       umgeleitet = i == 0 ? ausZip : true;
+      // An earlier failed search no longer applies; the page would show it.
+      fehler.clear();
       if (welt.protokoll)
         welt.protokoll("Ablage: " + basis +
                        (umgeleitet ? " (umgeleitet, neben dem Programm nicht beschreibbar)" : ""));

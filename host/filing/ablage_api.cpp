@@ -35,6 +35,21 @@ std::string stamm(const std::string& name) {
   return punkt == std::string::npos ? name : name.substr(0, punkt);
 }
 
+// The text after its first n characters (UTF-8 code points, not bytes), and
+// whether it has more than n of them: a lock file of Word stands for a name
+// whose first one or two characters it replaced, also when one is an umlaut.
+bool ohneZeichen(const std::string& s, std::size_t n, std::string& rest) {
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (pos >= s.size()) return false;
+    ++pos;
+    while (pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) ++pos;
+  }
+  if (pos >= s.size()) return false;
+  rest = s.substr(pos);
+  return true;
+}
+
 bool istEingabeEndung(const std::string& e) {
   static const std::set<std::string> ENDUNGEN = {".docx", ".xlsx", ".xlsm", ".pdf", ".doc",
                                                  ".xls",  ".odt",  ".ods",  ".rtf"};
@@ -64,7 +79,7 @@ Antwort eingangRoute(const std::string& ein, const std::string& aus) {
   }
   std::set<std::string> sperrNamen;
   for (const auto& n : namen)
-    if (n.rfind("~$", 0) == 0) sperrNamen.insert(klein(n.substr(2)));
+    if (n.rfind("~$", 0) == 0) sperrNamen.insert(kleinPfad(n.substr(2)));
 
   struct Datei {
     std::string schluessel;
@@ -80,9 +95,10 @@ Antwort eingangRoute(const std::string& ein, const std::string& aus) {
       if (e.da || !istEingabeEndung(endung(n))) andere.push_back(n);
       continue;
     }
-    std::string k = klein(n);
-    bool offen = sperrNamen.count(k) || (k.size() > 2 && sperrNamen.count(k.substr(2))) ||
-                 (k.size() > 1 && sperrNamen.count(k.substr(1)));
+    const std::string k = kleinPfad(n);
+    std::string rest;
+    bool offen = sperrNamen.count(k) > 0 || (ohneZeichen(k, 2, rest) && sperrNamen.count(rest) > 0) ||
+                 (ohneZeichen(k, 1, rest) && sperrNamen.count(rest) > 0);
     nlohmann::json belegt = nlohmann::json::array();
     if (endung(n) != ".pdf") {
       for (const char* erg : {".pdf", ".xml"}) {

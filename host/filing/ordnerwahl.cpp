@@ -16,6 +16,9 @@ bool ueberlappen(const std::string& a, const std::string& b) { return innerhalb(
 Antwort speichereWahl(AblageOrdner& ab, const std::string& art, const std::string& neu) {
   const char* label = art == "input" ? "INPUT" : "OUTPUT";
   std::lock_guard<std::mutex> sperre(ab.mu);
+  // The stored choice of the other folder must be known before the file is
+  // written again, or a reset as the first request would erase it.
+  ab.laden();
   const std::string altIn = ab.input, altAus = ab.output;
   (art == "input" ? ab.input : ab.output) = neu;
   auto zurueck = [&] {

@@ -244,6 +244,8 @@ TEST(Bereit, NoUsableBaseIsRetriedLater) {
   fs::remove(a.heim);
   fs::create_directories(a.heim);
   EXPECT_EQ(a.record().bereit().fehler, "");
+  // The folders work now: the page must not go on showing the old failure.
+  EXPECT_EQ(nlohmann::json::parse(a.rufe("api/ordner").body)["fehler"], "");
 }
 
 TEST(Bereit, ChosenOutputUnreachableNeverFallsBack) {
@@ -356,7 +358,7 @@ TEST(Eingang, ListingWithLockFilesResultsAndOthers) {
   a.record().bereit();
   const fs::path in = a.basis() / "INPUT", aus = a.basis() / "OUTPUT";
   for (const char* n : {"Rechnung.docx", "~$chnung.docx", "Thumbs.db", "desktop.ini", "notizen.txt",
-                        ".versteckt.pdf", "b.pdf", "A.XLSX", "Ärger.odt", "con.docx", "Zahl.rtf"})
+                        ".versteckt.pdf", "b.pdf", "A.XLSX", "Ärger.odt", "con.docx", "Zahl.rtf", "Übersicht.docx"})
     schreibe(in / n, "inhalt");
   fs::create_directories(in / "alt");
   fs::create_symlink(in / "b.pdf", in / "link.pdf");
@@ -367,13 +369,16 @@ TEST(Eingang, ListingWithLockFilesResultsAndOthers) {
   schreibe(aus / "Originale" / "b.pdf", "x");
   // A lock file written by Excel for a name shortened by one character.
   schreibe(in / "~$Zahl.rtf", "x");
+  // Word replaced the first two characters, the first of them an umlaut.
+  schreibe(in / "~$ersicht.docx", "x");
 
   auto r = a.rufe("api/eingang");
   ASSERT_EQ(r.status, 200);
   auto j = nlohmann::json::parse(r.body);
   std::vector<std::string> namen;
   for (const auto& d : j["dateien"]) namen.push_back(d["name"]);
-  EXPECT_EQ(namen, (std::vector<std::string>{"A.XLSX", "b.pdf", "Rechnung.docx", "Zahl.rtf", "Ärger.odt"}));
+  EXPECT_EQ(namen, (std::vector<std::string>{"A.XLSX", "b.pdf", "Rechnung.docx", "Zahl.rtf", "Ärger.odt",
+                                             "Übersicht.docx"}));
   std::set<std::string> andere(j["andere"].begin(), j["andere"].end());
   EXPECT_EQ(andere, (std::set<std::string>{"notizen.txt", "alt", "con.docx", "link.pdf"}));
   for (const auto& d : j["dateien"]) {
@@ -387,7 +392,7 @@ TEST(Eingang, ListingWithLockFilesResultsAndOthers) {
     } else if (d["name"] == "b.pdf") {
       EXPECT_FALSE(d["offen"]);
       EXPECT_EQ(d["belegt"], nlohmann::json({"Originale\\b.pdf"}));
-    } else if (d["name"] == "Zahl.rtf") {
+    } else if (d["name"] == "Zahl.rtf" || d["name"] == "Übersicht.docx") {
       EXPECT_TRUE(d["offen"]);
     } else {
       EXPECT_FALSE(d["offen"]) << d["name"];

@@ -141,6 +141,19 @@ TEST(Ordnerwahl, ResetWritesItsLogLineAndRollsBackAnOverlap) {
   EXPECT_EQ(json(r)["fehler"], UEBERLAPPUNG);
   EXPECT_EQ(v.ab->output, anders);
   EXPECT_EQ(v.gespeichert(), vorher);
+
+  // A reset as the very first request of the process keeps the other folder's
+  // stored choice.
+  Wahl u;
+  const std::string ein = (u.tmp.pfad() / "Ein").string(), raus = (u.tmp.pfad() / "Raus").string();
+  fs::create_directories(ein);
+  fs::create_directories(raus);
+  schreibe(u.daten / "ordner.json", nlohmann::json{{"input", ein}, {"output", raus}}.dump(2));
+  r = u.post("api/ordner/zuruecksetzen", {{"art", "output"}});
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(u.gespeichert(), "{\n  \"input\": \"" + ein + "\"\n}");
+  EXPECT_TRUE(json(r)["eigenInput"]);
+  EXPECT_EQ(json(r)["input"], ein);
 }
 
 TEST(Ordnerwahl, UnwritableChoiceFileLeavesEverythingAsItWas) {
@@ -279,6 +292,11 @@ TEST(Ordnerdialog, ZenityOnLinux) {
   EXPECT_EQ(r.pfad, "/home/anna/Rechnungen");
   EXPECT_EQ(lies(tmp.pfad() / "args"),
             "--file-selection\n--directory\n--title=Ordner für INPUT wählen (auch Netzlaufwerk)\n");
+  // A warning on standard error after the path.
+  zenity("echo '/home/anna/Ablage Neu'\necho '(zenity:42): Gtk-WARNING **: kein Fenster' >&2\n");
+  r = plattform::ordnerDialog("T");
+  EXPECT_EQ(r.fehler, "");
+  EXPECT_EQ(r.pfad, "/home/anna/Ablage Neu");
   zenity("exit 1\n");
   r = plattform::ordnerDialog("T");
   EXPECT_EQ(r.pfad, "");

@@ -276,6 +276,37 @@ TEST(Soffice, FailureMessages) {
   }
 }
 
+TEST(Soffice, WaitsForTheFileAfterTheRun) {
+  test::TempOrdner tmp;
+  fs::path ein = tmp.pfad() / "Rechnung.docx";
+  test::schreibe(ein, "x");
+  auto mit = [&](const std::string& verhalten) {
+    fs::path skript = fakeSoffice(tmp.pfad(), verhalten);
+    auto s = std::make_unique<Soffice>(tmp.pfad(), [skript] { return SofficeListe{{"lo", skript}}; });
+    s->fristen.pause = 100ms;
+    return s;
+  };
+  {
+    // The converter has ended, a child of it writes the file a little later.
+    auto s = mit("( sleep 0.3; " + SCHREIBT + " ) > /dev/null 2>&1 &\nexit 0");
+    auto r = s->umwandeln("lo", ein.string(), "pdf");
+    EXPECT_EQ(r.fehler, "");
+    EXPECT_EQ(r.datei, (tmp.pfad() / "Rechnung.pdf").string());
+    EXPECT_EQ(fs::file_size(tmp.pfad() / "Rechnung.pdf"), 4096u);
+    fs::remove(tmp.pfad() / "Rechnung.pdf");
+  }
+  {
+    // A failed run without a file is given up after the sixth look, not the sixtieth.
+    auto s = mit("exit 3");
+    auto start = std::chrono::steady_clock::now();
+    auto r = s->umwandeln("lo", ein.string(), "pdf");
+    auto dauer = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.fehler, "LibreOffice hat keine Datei erzeugt (exit status 3) ");
+    EXPECT_GE(dauer, 500ms);
+    EXPECT_LT(dauer, 3s);
+  }
+}
+
 TEST(Soffice, HangingRunIsEndedWithItsChildrenAfterTheLimit) {
   test::TempOrdner tmp;
   fs::path ein = tmp.pfad() / "Rechnung.docx";

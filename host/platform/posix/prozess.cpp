@@ -249,11 +249,21 @@ DialogErgebnis ordnerDialog(const std::string& titel) {
   std::string f = p.fehler();
   if (f == "exit status 1") return {};  // cancelled
   if (!f.empty()) return {{}, "Ordnerdialog: " + f};
-  while (!aus.empty() && (aus.back() == '\n' || aus.back() == '\r')) aus.pop_back();
-  // zenity may print warnings before the path; the path is the last line.
-  auto zeile = aus.rfind('\n');
-  if (zeile != std::string::npos) aus = aus.substr(zeile + 1);
-  return {aus, {}};
+  // Standard error shares the buffer, so GTK warnings may stand before or
+  // after the chosen folder: it is the last line that is an absolute path.
+  std::vector<std::string> zeilen;
+  std::size_t a = 0;
+  while (a < aus.size()) {
+    std::size_t b = aus.find('\n', a);
+    if (b == std::string::npos) b = aus.size();
+    std::string z = aus.substr(a, b - a);
+    while (!z.empty() && z.back() == '\r') z.pop_back();
+    if (!z.empty()) zeilen.push_back(z);
+    a = b + 1;
+  }
+  for (auto it = zeilen.rbegin(); it != zeilen.rend(); ++it)
+    if (it->front() == '/') return {*it, {}};
+  return {zeilen.empty() ? std::string{} : zeilen.back(), {}};
 }
 
 ComFabrik& comFabrik() { return ohneCom(); }
