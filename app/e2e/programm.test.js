@@ -117,3 +117,19 @@ test('withdrawing consent asks first, then the host deletes the record and ends'
     await host.stop();
   }
 });
+
+test('closing the page\'s window tells the host, which then ends by itself', async () => {
+  const host = await starteHost();
+  try {
+    const seite = await neueSeite(browser);
+    await seite.goto(host.basis);
+    await zustimmen(seite);
+    const start = Date.now();
+    await seite.context().close();
+    assert.equal(await endetBinnen(host, 15000), true, 'ends after the closed window stayed silent');
+    assert.ok(Date.now() - start >= 5000, 'not before the silence of about 6 seconds');
+    assert.match(host.log(), /Beendet\r?\n$/);
+  } finally {
+    await host.stop();
+  }
+});

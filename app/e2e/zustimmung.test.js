@@ -2,7 +2,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { starteHost, WURZEL } from './helfer/host.js';
@@ -147,4 +148,32 @@ test('opened from disk the page asks once per browser, remembers the tick and sh
   assert.deepEqual(module, ['function', 'object', 'object', 'function', 'de']);
   assert.deepEqual(seite.fehler, []);
   await seite.context().close();
+});
+
+test('when the host cannot write its evidence line the dialog shows why and the user can try again', async () => {
+  const lad = mkdtempSync(join(tmpdir(), 'tarvelo-e2e-lad-'));
+  // a folder in place of the consent log makes every append fail
+  mkdirSync(join(lad, 'Tarvelo', 'zustimmungen.txt'), { recursive: true });
+  const host = await starteHost({ localAppData: lad });
+  try {
+    const seite = await neueSeite(browser);
+    await seite.goto(host.basis);
+    await seite.waitForSelector('#zustimmung');
+    await seite.check('#zHaken');
+    await seite.click('#zJa');
+    await seite.waitForSelector('#zFehler .msg.err');
+    assert.match(await seite.textContent('#zFehler'), /^✕ Die Zustimmung konnte nicht protokolliert werden: /);
+    assert.equal(await seite.isDisabled('#zJa'), false, 'the button is enabled again');
+    assert.equal(await seite.$('#zustimmung') !== null, true, 'the dialog stays');
+    assert.equal(existsSync(join(host.daten, 'zustimmung.json')), false);
+
+    rmSync(join(lad, 'Tarvelo', 'zustimmungen.txt'), { recursive: true });
+    await seite.click('#zJa');
+    await seite.waitForSelector('#zustimmung', { state: 'detached' });
+    assert.equal(existsSync(join(host.daten, 'zustimmung.json')), true);
+    await seite.context().close();
+  } finally {
+    await host.stop();
+    rmSync(lad, { recursive: true, force: true });
+  }
 });

@@ -127,8 +127,8 @@ async function einStart({ env = {}, localAppData } = {}) {
       get laeuft() { return !fertig; },
       ausgabe: () => ausgabe,
       log: () => { try { return readFileSync(join(daten, 'protokoll.txt'), 'utf8'); } catch { return ''; } },
-      /** Ends the host through its end route; kills it if it does not go within 10 s. */
-      async stop({ aufraeumen = !localAppData } = {}) {
+      /** Ends the host through its end route (kills it after 10 s) and removes its own temp folder; a given data folder stays. */
+      async stop({ aufraeumen = true } = {}) {
         try {
           if (!fertig) {
             try { await fetch(basis + 'api/ende', { method: 'POST', body: '', signal: AbortSignal.timeout(3000) }); } catch { /* gone already */ }
