@@ -27,17 +27,49 @@ function rangeZiel(ziel, abstand) {
   return punkte.slice(0, -1).join('') + String.fromCodePoint(letzter);
 }
 
+// The text between the first "begin" + art from `ab` and the next "end" + art; null when none.
+function abschnitt(text, art, ab) {
+  const a = text.indexOf('begin' + art, ab);
+  if (a < 0) return null;
+  const e = text.indexOf('end' + art, a + 5 + art.length);
+  return e < 0 ? null : { inhalt: text.slice(a + 5 + art.length, e) };
+}
+
+// The bfchar and bfrange blocks in file order, as [_, kind, content]. Searched with indexOf and
+// not with a lazy pattern, so that a block left open costs one pass over the text, not one per
+// "begin" word after it.
+function* bloecke(text) {
+  const offen = { bfchar: true, bfrange: true };
+  let p = 0;
+  for (;;) {
+    const c = offen.bfchar ? text.indexOf('beginbfchar', p) : -1;
+    const r = offen.bfrange ? text.indexOf('beginbfrange', p) : -1;
+    if (c < 0 && r < 0) return;
+    const art = r < 0 || (c >= 0 && c < r) ? 'bfchar' : 'bfrange';
+    const a = art === 'bfchar' ? c : r;
+    const e = text.indexOf('end' + art, a + 5 + art.length);
+    if (e < 0) {
+      // No block of this kind can close any more; the other kind may still.
+      offen[art] = false;
+      p = a + 1;
+      continue;
+    }
+    yield [null, art, text.slice(a + 5 + art.length, e)];
+    p = e + 3 + art.length;
+  }
+}
+
 export function parseCMap(text) {
   const map = new Map();
   let breite = 1;
-  const raum = /begincodespacerange([\s\S]*?)endcodespacerange/.exec(text);
+  const raum = abschnitt(text, 'codespacerange', 0);
   if (raum) {
-    const erste = /<([^>]*)>/.exec(raum[1]);
+    const erste = /<([^>]*)>/.exec(raum.inhalt);
     if (erste) breite = Math.min(4, Math.max(1, Math.ceil(hexZiffern(erste[1]).length / 2)));
   }
   let budget = MAX_CMAP_CODES;
   // Blocks in the order they stand, so that later entries overwrite earlier ones.
-  for (const block of text.matchAll(/begin(bfchar|bfrange)([\s\S]*?)end\1/g)) {
+  for (const block of bloecke(text)) {
     if (budget <= 0) break;
     if (block[1] === 'bfchar') {
       const hex = [...block[2].matchAll(/<([^>]*)>/g)].map((m) => m[1]);

@@ -188,3 +188,37 @@ test('attachment and catalog links that are missing or of the wrong type', async
     [true, true, '', '', false], [false, false, '', '', false], [false, false, '', '', false], [false, false, '', '', true],
   ]);
 });
+
+test('text full of openings that never close: object search, CMap blocks, XMP tags, endstream search', async () => {
+  const mb = (s) => s.repeat(Math.ceil(1_500_000 / s.length));
+  // A wrong table offset makes the reader look for "n g obj" across a stream of digits.
+  const ziffern = baue([{ n: 1, body: '<</Type/Catalog>>' }, { n: 2, body: '(zwei)' }, { n: 3, body: '<<>>', stream: mb('7') }],
+    { trailer: '/Root 1 0 R', eintraege: { 2: { typ: 1, offset: 9, gen: 0 } } });
+  const pdf = await new PdfDoc(ziffern).load();
+  assert.equal((await schnell(() => pdf.getObject(2))).val.v, '(zwei)');
+  // CMaps whose blocks are opened and never closed; a closed one after them still counts.
+  for (const offen of ['beginbfchar <41> <0042> ', 'begincodespacerange <00> ', 'beginbfrange <41> <42> ']) {
+    const cmap = mb(offen) + ' beginbfchar <41> <005A> endbfchar';
+    const b = seite('BT /F1 9 Tf (A) Tj ET', { resources: '<</Font<</F1 5 0 R>>>>',
+      extra: [{ n: 5, body: '<</Type/Font/Subtype/TrueType/ToUnicode 6 0 R>>' }, { n: 6, body: '<</Filter/FlateDecode>>', stream: zlib(cmap) }] });
+    assert.equal(await schnell(() => pdfText(b)), 'Z \n', offen);
+  }
+  // XMP packets of unclosed title and extension-schema tags.
+  for (const [xmp, titel] of [[mb('<dc:title '), ''], [mb('<dc:title><rdf:li '), ''], ['<dc:title>' + mb('<rdf:lix>') + '<rdf:li>T</rdf:li>', 'T']]) {
+    const b = baue([{ n: 1, body: '<</Type/Catalog/Metadata 2 0 R>>' }, { n: 2, body: '<</Type/Metadata/Subtype/XML>>', stream: xmp }], { trailer: '/Root 1 0 R' });
+    assert.equal((await schnell(() => pdfInfo(b))).title, titel);
+  }
+  const { newXmp } = await import('../../src/core/zugferd/xmp.js');
+  const xmp = '<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">' + mb('<pdfaExtension:schemas ') + '</rdf:RDF>';
+  assert.ok((await schnell(() => newXmp(xmp))).includes('urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#'));
+  // Thousands of streams with wrong lengths, the only "endstream" at the very end.
+  const objekte = [{ n: 1, body: '<</Type/Catalog>>' }];
+  for (let n = 2; n < 20000; n++) objekte.push({ n, body: '<</Length 1>>\nstream\nxyz' + (n === 19999 ? '\nendstream' : '') });
+  const viele = await new PdfDoc(baue(objekte, { trailer: '/Root 1 0 R' })).load();
+  const laengen = await schnell(async () => {
+    const l = [];
+    for (let n = 2; n < 20000; n++) { const o = await viele.getObject(n); l.push(viele.rawStream(o.val, o.stream).length); }
+    return l;
+  });
+  assert.equal(laengen[laengen.length - 1], 3);
+});

@@ -29,6 +29,7 @@ const DATUM = new Date(Date.UTC(2026, 2, 14, 9, 30, 0));
 // Real CII from the writer; the seller and buyer carry umlauts, so bytes ≠ characters.
 const XML = ciiXml(rechnung({ kunde: { name: 'Jana Öztürk', strasse: 'Grüne Gasse 12', plz: '80331', ort: 'München', land: 'DE' } }), verkaeufer());
 
+const ZU_VIELE = 'PDF: Die Datei ist beschädigt – sie nennt mehr Objekte, als eine PDF haben kann.';
 const RDF = 'http://www.w3.org/1999/02/22-rdf-syntax-ns#';
 const SCHEMA = 'http://www.aiim.org/pdfa/ns/schema#';
 
@@ -166,6 +167,10 @@ test('refusals come in their order with the German sentence', async () => {
     ['Schriften nicht eingebettet', ohneSchrift, { zuPdfA: true }, 'Die Schrift „LiberationSans-Bold“, „LiberationSans“ ist nicht in die PDF '
       + 'eingebettet. Bitte in der Rechnung eine einbettbare Schrift verwenden (z. B. Arial, Calibri, Segoe UI).'],
     ['verschlüsselt', readFileSync(fx.verschluesselt), { zuPdfA: true }, 'Die PDF ist verschlüsselt – bitte ohne Kennwort/Schutz exportieren.'],
+    // A damaged Size or object number beyond what the format allows would mean a table of gigabytes.
+    ['Size unmöglich groß', Buffer.from(latin1(a2b).replace(/\/Size \d+/, '/Size 99999999'), 'latin1'), {}, ZU_VIELE],
+    ['Objektnummer unmöglich groß', Buffer.from(latin1(baue([{ n: 1, body: '<</Type/Catalog/Pages 2 0 R>>' }, { n: 2, body: '<</Type/Pages/Kids[]/Count 0>>' }],
+      { trailer: '/Root 1 0 R', eintraege: { 2000000000: { typ: 0 } } })).replace('/Size 2000000001', '/Size 3'), 'latin1'), { zuPdfA: true }, ZU_VIELE],
   ];
   for (const [was, pdf, opt, meldung] of faelle) {
     await assert.rejects(embedZugferd(pdf, XML, opt), { message: meldung }, was);

@@ -7,6 +7,7 @@ import { leseTabelle, leseXrefStream } from './xref.js';
 import { dekodiere } from './filter.js';
 
 const ZIFFERN = /^\d+$/;
+const istZiffer = (c) => c >= 48 && c <= 57;
 const VERSCHLUESSELT = 'Die PDF ist verschlüsselt – bitte ohne Kennwort/Schutz exportieren.';
 
 export class PdfDoc {
@@ -21,6 +22,7 @@ export class PdfDoc {
     this.objStms = new Map();
     this.inArbeit = new Set();
     this.fundstellen = null;
+    this.endstreams = null;
   }
 
   async load() {
@@ -129,13 +131,41 @@ export class PdfDoc {
     throw fehler || new Error('PDF: Objekt ' + n + ' steht nicht an der angegebenen Stelle.');
   }
 
+  // Every "n g obj" in the file, found backwards from each "obj" so that long runs of digits
+  // cost their length once, not once per digit. The last definition of a number wins.
   fundstelle(n) {
     if (!this.fundstellen) {
       this.fundstellen = new Map();
-      const re = /(\d+)[\0\t\n\f\r ]+\d+[\0\t\n\f\r ]+obj/g;
-      for (let m; (m = re.exec(this.text));) this.fundstellen.set(+m[1], m.index);
+      const t = this.text;
+      let q;
+      const weiss = () => { const e = q; while (q > 0 && istWeiss(t.charCodeAt(q - 1))) q--; return q < e; };
+      const ziffern = () => {
+        const e = q;
+        while (q > 0 && e - q <= 10 && istZiffer(t.charCodeAt(q - 1))) q--;
+        return q < e && e - q <= 10;
+      };
+      for (let p = t.indexOf('obj'); p >= 0; p = t.indexOf('obj', p + 3)) {
+        q = p;
+        if (!weiss() || !ziffern() || !weiss()) continue;
+        const ende = q;
+        if (!ziffern()) continue;
+        this.fundstellen.set(+t.slice(q, ende), q);
+      }
     }
     return this.fundstellen.get(n);
+  }
+
+  // Where the first "endstream" at or after `start` begins (-1 for none). The positions are
+  // gathered once, so many streams with wrong lengths do not each search the rest of the file.
+  naechstesEndstream(start) {
+    if (!this.endstreams) {
+      this.endstreams = [];
+      for (let p = this.text.indexOf('endstream'); p >= 0; p = this.text.indexOf('endstream', p + 9)) this.endstreams.push(p);
+    }
+    const e = this.endstreams;
+    let lo = 0, hi = e.length;
+    while (lo < hi) { const m = (lo + hi) >> 1; if (e[m] < start) lo = m + 1; else hi = m; }
+    return lo < e.length ? e[lo] : -1;
   }
 
   async ausObjStm(n, e) {
@@ -208,7 +238,7 @@ export class PdfDoc {
       while (p < t.length && istWeiss(t.charCodeAt(p))) p++;
       if (t.startsWith('endstream', p)) return this.bytes.subarray(start, start + laenge);
     }
-    const e = t.indexOf('endstream', start);
+    const e = this.naechstesEndstream(start);
     if (e < 0) throw new Error('PDF: Ein Stream bei Position ' + start + ' hat kein Ende (endstream).');
     let ende = e;
     while (ende > start && (t.charCodeAt(ende - 1) === 10 || t.charCodeAt(ende - 1) === 13)) ende--;

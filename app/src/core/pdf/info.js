@@ -20,6 +20,30 @@ export async function leseXmp(pdf, cat) {
   return utf8(await pdf.streamData(o.val, o.stream));
 }
 
+// The start of the first tag `name` (followed by a non-word character) from `ab`, and the
+// position after its closing ">"; null when there is none.
+function tag(s, name, ab) {
+  for (let p = s.indexOf(name, ab); p >= 0; p = s.indexOf(name, p + 1)) {
+    if (/\w/.test(s.charAt(p + name.length))) continue;
+    const g = s.indexOf('>', p);
+    return g < 0 ? null : g + 1;
+  }
+  return null;
+}
+
+/**
+ * The first list item of dc:title, raw. Found step by step with indexOf: a lazy pattern over a
+ * hostile packet full of unclosed tags would take time quadratic in its length.
+ */
+function xmpTitel(xmp) {
+  const t = tag(xmp, '<dc:title', 0);
+  if (t === null) return '';
+  const li = tag(xmp, '<rdf:li', t);
+  if (li === null) return '';
+  const e = xmp.indexOf('</rdf:li>', li);
+  return e < 0 ? '' : xmp.slice(li, e);
+}
+
 export function xmpTeil(xmp) {
   const m = /pdfaid:part\s*(?:>|=\s*["'])\s*(\d)/.exec(xmp);
   return m ? +m[1] : null;
@@ -38,10 +62,7 @@ export async function pdfInfo(daten) {
   const xmp = await leseXmp(pdf, cat);
   const info = await pdf.resolve(dget(pdf.trailer, 'Info'));
   let title = decodeTextString(await pdf.resolve(dget(info, 'Title')));
-  if (!title) {
-    const m = /<dc:title\b[^>]*>[\s\S]*?<rdf:li\b[^>]*>([\s\S]*?)<\/rdf:li>/.exec(xmp);
-    if (m) title = xmlText(m[1]);
-  }
+  if (!title) title = xmlText(xmpTitel(xmp));
   const names = await pdf.resolve(dget(cat, 'Names'));
   return {
     pdf,

@@ -18,6 +18,10 @@ const OHNE_OUTPUTINTENT = 'Der PDF fehlt der Farbprofil-Eintrag (OutputIntent) �
 const BEREITS_ANHAENGE = 'Die PDF enthält bereits Anhänge. Bitte die frische PDF aus Word verwenden.';
 const ICC_REGISTRY = 'http://www.color.org';
 const KATALOG_FEHLT = 'PDF: Der Katalog (Root) fehlt oder ist ungültig.';
+// The format's limit on object numbers. A larger Size or object number is damage, and taking it
+// at its word would mean a cross-reference table of gigabytes.
+const MAX_OBJEKTE = 8388607;
+const ZU_VIELE_OBJEKTE = 'PDF: Die Datei ist beschädigt – sie nennt mehr Objekte, als eine PDF haben kann.';
 
 const kopie = (d) => ({ t: 'dict', v: d.v.map((e) => [e[0], e[1]]) });
 
@@ -61,6 +65,7 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
   const nrIcc = umwandeln ? naechste++ : 0;
   const nrIntent = umwandeln ? naechste++ : 0;
   const size = naechste;
+  if (size - 1 > MAX_OBJEKTE) throw new Error(ZU_VIELE_OBJEKTE);
 
   const ersatz = new Map();
   const neu = (n, val, daten = null, gen = 0) => ersatz.set(n, { n, gen, val, daten });

@@ -59,6 +59,35 @@ function vorRdfEnde(xmp, neu) {
   return xmp.slice(0, i) + neu + xmp.slice(i);
 }
 
+const SCHEMAS = '<pdfaExtension:schemas';
+const istWeiss = (c) => c === ' ' || c === '\t' || c === '\n' || c === '\r';
+
+/**
+ * The first pdfaExtension:schemas element whose content starts with an rdf:Bag: where the
+ * schemas tag starts and its head ends, where the bag's tag starts and ends, and whether the
+ * bag is written as one empty tag. Scanned with indexOf, remembering the last ">" found, so a
+ * hostile packet of unclosed tags costs one pass, not one per tag.
+ */
+function schemaBag(s) {
+  let gt = -1;
+  const naechstesGt = (p) => { if (gt < p) gt = s.indexOf('>', p); return gt; };
+  for (let p = s.indexOf(SCHEMAS); p >= 0; p = s.indexOf(SCHEMAS, p + 1)) {
+    const c = s.charAt(p + SCHEMAS.length);
+    if (c !== '>' && !istWeiss(c)) continue;
+    const g = naechstesGt(p);
+    if (g < 0) return null;
+    let b = g + 1;
+    while (b < s.length && istWeiss(s.charAt(b))) b++;
+    if (!s.startsWith('<rdf:Bag', b)) continue;
+    const d = s.charAt(b + 8);
+    if (d !== '>' && d !== '/' && !istWeiss(d)) continue;
+    const h = s.indexOf('>', b);
+    if (h < 0) return null;
+    return { start: p, kopfEnde: g, bagStart: b, bagEnde: h + 1, leer: s.charAt(h - 1) === '/' };
+  }
+  return null;
+}
+
 /** Turns an XMP packet of a PDF/A into the packet of a ZUGFeRD PDF/A-3B. */
 export function newXmp(xmp) {
   let s = String(xmp);
@@ -69,21 +98,20 @@ export function newXmp(xmp) {
     .replace(/(pdfaid:conformance\s*=\s*)(["'])\s*[ABUabu]\s*\2/g, '$1$2B$2');
   if (s.includes(FX_NS)) throw new Error(BEREITS_ZUGFERD);
 
-  // An empty bag written as one tag is opened up first, so the entry can go into it.
-  s = s.replace(/(<pdfaExtension:schemas(?:\s[^>]*)?>\s*)<rdf:Bag(\s[^>]*)?\/>/, '$1<rdf:Bag$2></rdf:Bag>');
-  const bag = /<pdfaExtension:schemas(\s[^>]*)?>\s*<rdf:Bag(\s[^>]*)?>/.exec(s);
+  const bag = schemaBag(s);
   if (bag) {
     // The schemas element's own declarations keep the inserted entry well-formed wherever
     // the packet declared (or forgot to declare) the two schema prefixes.
-    const kopf = bag[1] || '';
+    const kopf = s.slice(bag.start, bag.kopfEnde);
     let zusatz = '';
     for (const p of ['pdfaSchema', 'pdfaProperty']) {
       if (!new RegExp('xmlns:' + p + '\\s*=').test(kopf)) zusatz += decl(p);
     }
-    const start = bag.index;
-    const tagEnde = start + '<pdfaExtension:schemas'.length;
-    const bagEnde = start + bag[0].length;
-    s = s.slice(0, tagEnde) + zusatz + s.slice(tagEnde, bagEnde) + '\n' + fxSchema() + s.slice(bagEnde);
+    const tagEnde = bag.start + SCHEMAS.length;
+    // An empty bag written as one tag is opened up, so the entry can go into it.
+    const bagTag = bag.leer ? s.slice(bag.bagStart, bag.bagEnde - 2) + '>' : s.slice(bag.bagStart, bag.bagEnde);
+    s = s.slice(0, tagEnde) + zusatz + s.slice(tagEnde, bag.bagStart) + bagTag + '\n' + fxSchema()
+      + (bag.leer ? '</rdf:Bag>' : '') + s.slice(bag.bagEnde);
     return vorRdfEnde(s, fxBeschreibung());
   }
   const erweiterung = '<rdf:Description rdf:about=""' + decl('pdfaExtension') + decl('pdfaSchema') + decl('pdfaProperty') + '>\n'
