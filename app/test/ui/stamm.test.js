@@ -60,3 +60,21 @@ test('file-name forms', () => {
   const kurzFaelle = [['Muster GmbH', 'Muster'], ['Stadt Köln, Amt 12', 'Stadt'], ['Köln,Amt', 'Köln'], ['', 'Kunde'], ['***', 'Kunde'], [undefined, 'Kunde']];
   for (const [ein, aus] of kurzFaelle) assert.equal(kurz(ein), aus, String(ein));
 });
+
+test('for a real Word invoice the sender printed on it wins and the settings fill only what it lacks', async () => {
+  await import('../eng/umgebung.js');
+  const { KORPUS } = await import('../fixtures/korpus.js');
+  const G = await import('../fixtures/generator.js');
+  const ENG = await import('../../src/eng/index.js');
+  const e = KORPUS.find((k) => k.id === 'd01-freiberufler-stunden');
+  const dok = await ENG.oeffne(await G.erzeuge(e.desc, e.format));
+  const gelesen = ENG.absender(dok, null);
+  assert.ok(gelesen.firma && gelesen.iban, 'the invoice shows a sender with an IBAN');
+  save('stamm', { firma: 'Einstellung GmbH', iban: 'DE00000000000000000000', amtsgericht: 'Amtsgericht Nirgendwo', tel: ' ' });
+  const r = ausRechnung(dok);
+  assert.equal(r.firma, gelesen.firma);
+  assert.equal(r.iban, gelesen.iban);
+  assert.equal(r.amtsgericht, gelesen.amtsgericht || 'Amtsgericht Nirgendwo');
+  assert.equal(r.tel, gelesen.tel, 'a blank setting fills nothing');
+  assert.equal(r.land, 'DE');
+});
