@@ -173,7 +173,7 @@ TEST(AusZip, Faelle) {
 }
 
 TEST(Sprache, NurGenauDeOderEnUebersteuert) {
-  Umgebung lang("LANG", "de_DE.UTF-8");
+  Umgebung sprache("LANG", "de_DE.UTF-8");
   Umgebung lcAll("LC_ALL", std::nullopt);
   Umgebung lcMsg("LC_MESSAGES", std::nullopt);
   struct Fall {
@@ -185,9 +185,14 @@ TEST(Sprache, NurGenauDeOderEnUebersteuert) {
     Umgebung s("KARVO_SPRACHE", f.wert);
     EXPECT_EQ(systemSprache(), f.erwartet) << f.wert.value_or("(leer)");
   }
-  Umgebung englisch("LANG", "en_US.UTF-8");
   Umgebung s("KARVO_SPRACHE", "EN");
-  EXPECT_EQ(systemSprache(), "en");
+  // Without KARVO_SPRACHE the system's language decides.
+  for (auto [lang, erwartet] : {std::pair{"en_US.UTF-8", "en"}, std::pair{"fr_FR", "en"},
+                                std::pair{"de_AT.UTF-8", "de"}, std::pair{"C.UTF-8", "de"},
+                                std::pair{"POSIX", "de"}}) {
+    Umgebung l("LANG", lang);
+    EXPECT_EQ(systemSprache(), erwartet) << lang;
+  }
 }
 
 }  // namespace

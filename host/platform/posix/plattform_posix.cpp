@@ -211,9 +211,10 @@ void meldung(const std::string& text) {
 }
 
 std::string systemSprache() {
-  for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+  for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     std::string s = umgebung(v);
-    if (s.empty()) continue;
+    // "C" and "POSIX" are technical defaults, not a language the user chose.
+    if (s.empty() || s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) continue;
     return s.rfind("de", 0) == 0 ? "de" : "en";
   }
   return "de";
