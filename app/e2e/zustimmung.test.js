@@ -177,3 +177,37 @@ test('when the host cannot write its evidence line the dialog shows why and the 
     rmSync(lad, { recursive: true, force: true });
   }
 });
+
+test('stand-alone: a revocation or changed terms ask again, and the browser keeps at most 500 entries', async () => {
+  const seite = await neueSeite(browser);
+  const datei = pathToFileURL(join(WURZEL, 'build', 'Tarvelo.html')).href;
+  // 499 old acceptances of other terms, newest first: the current terms were never accepted
+  await seite.addInitScript(() => {
+    if (sessionStorage.getItem('vorbereitet')) return;
+    sessionStorage.setItem('vorbereitet', '1');
+    const alt = Array.from({ length: 499 }, (_, i) => ({ zeit: '2025-01-01T00:00:00.000Z', fassung: '1.' + i, hash: 'alt' + i, haken: true }));
+    localStorage.setItem('tarvelo-v1-zustimmungen', JSON.stringify(alt));
+  });
+  await seite.goto(datei);
+  await seite.waitForSelector('#zustimmung');
+  await seite.check('#zHaken');
+  await seite.click('#zJa');
+  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+  let liste = JSON.parse(await seite.evaluate(() => localStorage.getItem('tarvelo-v1-zustimmungen')));
+  assert.equal(liste.length, 500);
+  assert.equal(liste[0].hash, HASH_DE);
+
+  await seite.click('#nav [data-t="hilfe"]');
+  await seite.click('#zustWeg');
+  await seite.click('.kvxDialog button:has-text("OK")');
+  await seite.waitForFunction(() => document.body.textContent.includes('zurückgenommen'));
+  assert.equal((await seite.textContent('body')).trim(), 'Die Zustimmung wurde zurückgenommen. Dieses Fenster kann geschlossen werden.');
+  liste = JSON.parse(await seite.evaluate(() => localStorage.getItem('tarvelo-v1-zustimmungen')));
+  assert.equal(liste.length, 500, 'the oldest entry gave way');
+  assert.equal(liste[0].widerruf, true);
+  assert.equal(liste[1].hash, HASH_DE);
+
+  await seite.reload();
+  await seite.waitForSelector('#zustimmung');
+  await seite.context().close();
+});
