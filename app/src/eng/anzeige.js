@@ -38,6 +38,8 @@ export function deutschZahl(betrag, k, gruppe) {
   }).format(v);
 }
 
+const ZWOELF_STELLEN = new Intl.NumberFormat('en-US', { maximumSignificantDigits: 12, useGrouping: false, roundingMode: 'halfExpand' });
+
 export function anzeige(wert, code, datum1904 = false) {
   const text = wert === undefined || wert === null ? '' : String(wert);
   if (text.trim() === '') return text;
@@ -49,8 +51,9 @@ export function anzeige(wert, code, datum1904 = false) {
   const general = abschnitt.trim().toLowerCase() === 'general';
   if (!general && /[dmy]/i.test(sauber)) return serienAlsDatum(v, datum1904) ?? text;
   if (general || !/[0#?]/.test(sauber)) {
-    if (Number.isInteger(v)) return String(v);
-    return String(Number(v.toPrecision(12))).replace('.', ',');
+    // plain digits, never an exponent (1e21, 1e-7 are written out as Excel's cell shows them)
+    if (Number.isInteger(v)) return BigInt(v).toString();
+    return ZWOELF_STELLEN.format(v).replace('.', ',');
   }
   const pct = sauber.includes('%');
   const w = pct ? v * 100 : v;

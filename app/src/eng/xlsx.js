@@ -1,6 +1,6 @@
 // Excel reader: every visible sheet as a grid of displayed texts, and the grid
 // of one sheet as the common model (every cell one paragraph, one big table).
-import { NS, leseXml, kinder, kind, alle, attr } from './xml.js';
+import { NS, leseXml, ist, kinder, kind, alle, attr } from './xml.js';
 import { anzeige } from './anzeige.js';
 import { oeffnePaket } from './paket.js';
 
@@ -75,19 +75,19 @@ export async function oeffneXlsx(bytes) {
   const strings = [];
   if (paket.hat('xl/sharedStrings.xml')) {
     const sst = leseXml(await paket.daten('xl/sharedStrings.xml'), 'xl/sharedStrings.xml');
-    for (const si of kinder(sst.documentElement)) if (si.localName === 'si') strings.push(textAller(si));
+    for (const si of kinder(sst.documentElement)) if (ist(si, S, 'si')) strings.push(textAller(si));
   }
 
-  const codes = { ...FORMATE };
+  // identifiers are the file's text: a Map, so that no name can reach an object's own members
+  const codes = new Map(Object.entries(FORMATE));
   const stile = [];
   if (paket.hat('xl/styles.xml')) {
     const st = leseXml(await paket.daten('xl/styles.xml'), 'xl/styles.xml');
-    for (const nf of alle(st, S, 'numFmt')) codes[nf.getAttribute('numFmtId')] = nf.getAttribute('formatCode') ?? '';
+    for (const nf of alle(st, S, 'numFmt')) codes.set(nf.getAttribute('numFmtId'), nf.getAttribute('formatCode') ?? '');
     const xfs = alle(st, S, 'cellXfs')[0];
     for (const xf of kinder(xfs)) {
-      if (xf.localName !== 'xf') continue;
-      const id = xf.getAttribute('numFmtId') || '0';
-      stile.push(id in codes ? codes[id] : 'General');
+      if (!ist(xf, S, 'xf')) continue;
+      stile.push(codes.get(xf.getAttribute('numFmtId') || '0') ?? 'General');
     }
   }
 

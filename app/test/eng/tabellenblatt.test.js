@@ -25,6 +25,9 @@ test('anzeige: Zahlen, Prozent, Währung und Datum wie Excel sie zeigt, immer de
     ['-5', '#,##0.00;(#,##0.00)', false, '-5,00'],
     ['2500', '#,##0', false, '2.500'],
     ['1234.5', '_-* #,##0.00 €_-', false, '1.234,50 €'],
+    ['1E+21', 'General', false, '1000000000000000000000'],
+    ['1E-7', 'General', false, '0,0000001'],
+    ['-2.5E-5', '@', false, '-0,000025'],
     ['abc', '0.00', false, 'abc'],
     ['', '0.00', false, ''],
   ];
@@ -136,4 +139,19 @@ test('Zelle bei XFD1048576: kein Raster aus Zeilen × Spalten', async () => {
   const t0 = Date.now();
   assert.throws(() => ENG.xlsxModell(dok), { message: /Das Tabellenblatt „Tabelle1“ ist zu groß/ });
   assert.ok(Date.now() - t0 < 100);
+});
+
+test('Excel-Stile und -Zeichenketten: nur Elemente der Tabellensprache, Format-Ids sind bloße Namen', async () => {
+  const S = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
+  const ersetzt = {
+    'xl/styles.xml': `<styleSheet xmlns="${S}" xmlns:x="urn:fremd"><numFmts><numFmt numFmtId="170" formatCode="0.000"/></numFmts>`
+      + '<cellXfs><xf numFmtId="0"/><xf numFmtId="hasOwnProperty"/><xf numFmtId="__proto__"/><x:xf numFmtId="14"/><xf numFmtId="170"/><xf numFmtId="999"/></cellXfs></styleSheet>',
+    'xl/sharedStrings.xml': `<sst xmlns="${S}" xmlns:x="urn:fremd"><x:si><t>fremd</t></x:si><si><t>Rechnung</t></si></sst>`,
+    'xl/worksheets/sheet1.xml': `<worksheet xmlns="${S}"><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>`
+      + '<c r="B1" s="1"><v>46361</v></c><c r="C1" s="2"><v>2.5</v></c><c r="D1" s="3"><v>1.23456</v></c><c r="E1" s="4"><v>7</v></c></row></sheetData></worksheet>',
+  };
+  const teile = G.teile({ blaetter: [{ zeilen: [['a', 1]] }] }, 'xlsx').map((d) => (d.name in ersetzt ? { name: d.name, text: ersetzt[d.name] } : d));
+  const b = (await ENG.oeffneXlsx(await G.packe(teile))).blaetter[0];
+  // a foreign x:xf is no style: style 3 is the "0.000" one; unknown ids read as General
+  assert.deepEqual(b.zellen, { '0:0': 'Rechnung', '0:1': '46361', '0:2': '2,5', '0:3': '1,235', '0:4': '7' });
 });
