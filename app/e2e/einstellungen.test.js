@@ -286,3 +286,28 @@ test('the page\'s alert does not block and closes with Escape; the XRechnung lin
   assert.equal(await seite.evaluate(() => document.activeElement.id), 'o_xrZusatz');
   await seite.context().close();
 });
+
+test('a save the browser refuses (storage full) is reported and kept in memory for the session', async () => {
+  const seite = await neueSeite(browser);
+  await seite.addInitScript(() => {
+    const setzen = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (k, v) {
+      if (k === 'tarvelo-v1-stamm') throw new DOMException('Das Kontingent ist erschöpft.', 'QuotaExceededError');
+      return setzen.call(this, k, v);
+    };
+  });
+  await bereit(seite);
+  await seite.click('#nav [data-t="einst"]');
+  await seite.fill('#s_firma', 'Voll GmbH');
+  await seite.waitForSelector('#toast.an');
+  assert.equal(await seite.textContent('#toast'), 'Speichern im Browser fehlgeschlagen: Das Kontingent ist erschöpft.');
+  assert.match(await seite.textContent('#startHinweis'), /^Willkommen!/);
+  // every later keystroke builds on the values held in memory: once all mandatory data are
+  // typed, the welcome goes although nothing reached the browser's storage
+  for (const [f, v] of [['strasse', 'Weg 1'], ['plz', '50667'], ['ort', 'Köln'], ['iban', 'DE02120300000000202051'], ['stnr', '214/5678/1234']]) {
+    await seite.fill('#s_' + f, v);
+  }
+  assert.equal(await seite.textContent('#startHinweis'), '');
+  assert.equal(await seite.evaluate(() => localStorage.getItem('tarvelo-v1-stamm')), null);
+  await seite.context().close();
+});
