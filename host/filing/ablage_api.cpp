@@ -233,23 +233,24 @@ Antwort ablageAPI(AblageOrdner& ab, const Anfrage& a) {
   if (route.rfind("api/ordner/", 0) == 0) return ordnerWahlAPI(ab, a);
   if (route == "api/ordner") return ordnerRoute(ab);
 
-  auto b = ab.bereit();
-  if (!b.fehler.empty()) return jsonFehler(500, b.fehler);
-
-  if (route == "api/eingang") return eingangRoute(ab.in(), ab.aus());
-  if (route == "api/eingang/datei") return eingangDateiRoute(ab.in(), a.parameterWert("name"));
+  // Readiness and both folders in one hold of the lock: a choice changed
+  // meanwhile is seen wholly or not at all.
+  std::string ein, aus;
+  {
+    std::lock_guard<std::mutex> sperre(ab.mu);
+    auto b = ab.bereitGesperrt();
+    if (!b.fehler.empty()) return jsonFehler(500, b.fehler);
+    ein = ab.inGesperrt();
+    aus = ab.ausGesperrt();
+  }
+  if (route == "api/eingang") return eingangRoute(ein, aus);
+  if (route == "api/eingang/datei") return eingangDateiRoute(ein, a.parameterWert("name"));
   if (route == "api/ausgang") {
     if (!nurPost(a)) return fehlerText(405, "nur POST");
     return ausgangRoute(ab, a);
   }
   if (route == "api/erledigt") {
     if (!nurPost(a)) return fehlerText(405, "nur POST");
-    std::string ein, aus;
-    {
-      std::lock_guard<std::mutex> sperre(ab.mu);
-      ein = ab.inGesperrt();
-      aus = ab.ausGesperrt();
-    }
     return erledigtRoute(ein, aus, a.parameterWert("name"));
   }
   if (route == "api/oeffnen") {

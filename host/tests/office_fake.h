@@ -133,7 +133,10 @@ class Objekt final : public Dispatch {
     std::string z = name + "." + member;
     if (flags == DISPATCH_PROPERTYPUT) {
       z += "=";
-      for (std::size_t i = 0; i < p.args.size(); ++i) z += (i ? "," : "") + zeige(p.args[i]);
+      for (std::size_t i = 0; i < p.args.size(); ++i) {
+        if (i) z += ",";
+        z += zeige(p.args[i]);
+      }
       if (p.benannt.size() != 1 || p.benannt[0] != DISPID_PROPERTYPUT) z += " (ohne PROPERTYPUT)";
       return z;
     }

@@ -301,6 +301,11 @@ TEST(Ordnerdialog, ZenityOnLinux) {
   r = plattform::ordnerDialog("T");
   EXPECT_EQ(r.pfad, "");
   EXPECT_EQ(r.fehler, "");
+  // No display to show the dialog on: not a cancel.
+  zenity("echo '(zenity:7): Gtk-WARNING **: 10:00:00.000: cannot open display: ' >&2\nexit 1\n");
+  r = plattform::ordnerDialog("T");
+  EXPECT_EQ(r.pfad, "");
+  EXPECT_EQ(r.fehler, "Der Windows-Ordnerdialog ist nicht verfügbar. Bitte den Pfad von Hand eintragen.");
 }
 
 }  // namespace

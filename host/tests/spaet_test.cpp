@@ -2,6 +2,8 @@
 // property puts, retries, error texts, counts and undo lists.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "office/spaet.h"
 #include "office_fake.h"
 
@@ -46,6 +48,30 @@ TEST_F(Spaet, PositionalValuesArriveReversedAfterNamedOnes) {
   ASSERT_EQ(r.fehler, "");
   EXPECT_EQ(log->alle(), std::vector<std::string>{"App.Tu(Erst=I4:1, Dann=I4:2, BSTR:c, BSTR:b, BSTR:a)"});
   EXPECT_EQ(obj.letzteParams.benannt.size(), 2u);
+}
+
+TEST_F(Spaet, EachHelperInvokesWithItsFlags) {
+  Objekt kind{"Kind", log};
+  obj.kinder["Kind"] = &kind;
+  obj.werte["Wert"] = vInt(5);
+  struct Fall {
+    const char* name;
+    std::function<void()> rufe;
+    uint16_t flags;
+  };
+  const Fall faelle[] = {
+      {"get", [&] { release(get(&obj, "Kind").wert); }, DISPATCH_METHOD | DISPATCH_PROPERTYGET},
+      {"getWert", [&] { getWert(&obj, "Wert"); }, DISPATCH_PROPERTYGET},
+      {"put", [&] { put(&obj, "Wert", vInt(6)); }, DISPATCH_PROPERTYPUT},
+      {"call", [&] { call(&obj, "Tu", {{"Arg", vInt(1)}}); }, DISPATCH_METHOD},
+      {"callObj", [&] { release(callObj(&obj, "Kind").wert); }, DISPATCH_METHOD},
+      {"callPos", [&] { callPos(&obj, "Tu", {}); }, DISPATCH_METHOD},
+  };
+  for (const auto& f : faelle) {
+    f.rufe();
+    EXPECT_EQ(obj.letzteFlags, f.flags) << f.name;
+  }
+  EXPECT_EQ(kind.refs.load(), 1);
 }
 
 TEST_F(Spaet, CallRejectedIsRetriedFortyTimesInAll) {

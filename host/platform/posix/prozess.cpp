@@ -247,7 +247,12 @@ DialogErgebnis ordnerDialog(const std::string& titel) {
   p.warte(std::chrono::milliseconds(-1));
   std::string aus = p.ausgabe();
   std::string f = p.fehler();
-  if (f == "exit status 1") return {};  // cancelled
+  // Exit status 1 is a cancel, unless GTK found no display to show the
+  // dialog on (it then says so and exits with 1 as well).
+  if (f == "exit status 1") {
+    if (aus.find("cannot open display") != std::string::npos) return {{}, nichtDa};
+    return {};
+  }
   if (!f.empty()) return {{}, "Ordnerdialog: " + f};
   // Standard error shares the buffer, so GTK warnings may stand before or
   // after the chosen folder: it is the last line that is an absolute path.
