@@ -142,3 +142,22 @@ test('a chosen folder that already holds the PDF: the page asks, a refusal store
     server.close();
   }
 });
+
+test('in English the card shows amounts, prices, quantities and units in English form; names stay as written', async () => {
+  const seite = await neueSeite(browser, { locale: 'en-GB' });
+  try {
+    await seite.addInitScript(() => localStorage.setItem('kvx-sprache', 'en'));
+    await seite.goto(SEITE);
+    await zustimmen(seite);
+    await hineinziehen(seite, [{ name: 'Bad Schmidt.docx', bytes: docx }, { name: 'Bad Schmidt.pdf', bytes: pdf }]);
+    const k = await karte(seite, 'Bad Schmidt.docx');
+    const zeilen = await k.$$eval('table.posTab tbody tr', (l) => l.map((z) => [...z.cells].map((c) => c.textContent)));
+    assert.deepEqual(zeilen.find((z) => z[2] === 'Monteurstunde'), ['4.5', 'h', 'Monteurstunde', '€68.00', '19 %', '€306.00']);
+    assert.deepEqual(zeilen.find((z) => z[2] === 'Kupferrohr 15 mm').slice(0, 2), ['6.5', 'm']);
+    assert.match(await k.$eval('table.summen', (t) => t.textContent), /€[\d,]+\.\d\d/);
+    assert.equal(await seite.textContent('#nav [data-t="umwandeln"]'), 'Convert');
+    assert.deepEqual(seite.fehler, []);
+  } finally {
+    await seite.context().close();
+  }
+});

@@ -174,6 +174,26 @@ test('a Word 97 document: the host makes a reading copy for the page and the PDF
   gespeichert.push(join(output, 'Bad Schmidt.pdf'));
 });
 
+test('an invoice to an authority with a Leitweg-ID becomes an XRechnung for the portal and a ZUGFeRD PDF beside it', async () => {
+  const name = 'Stadt Musterstadt.docx';
+  await hineinziehen(seite, [{ name, bytes: await dokument('d21-personentage-anzahlung') }]);
+  const k = await karte(seite, name);
+  assert.equal(await k.$eval('[data-erzeuge]', (b) => b.textContent), 'XRechnung und ZUGFeRD-PDF erzeugen und speichern');
+  const notizen = await erzeugen(k);
+  assert.ok(notizen.indexOf('Stadt Musterstadt.xml – gespeichert in OUTPUT') < notizen.indexOf('Stadt Musterstadt.pdf – gespeichert in OUTPUT'), notizen);
+  assert.match(notizen, /Das XML ist die Rechnung\. Reiche es über das Portal des Auftraggebers ein\./);
+  assert.match(notizen, /✓ XRechnung 3\.0 mit Leitweg-ID \S+/);
+  const xr = readFileSync(join(output, 'Stadt Musterstadt.xml'), 'utf8');
+  const eingebettet = (await pdfdetachFacturX(join(output, 'Stadt Musterstadt.pdf'))).toString('utf8');
+  const eintrag0 = (await buch(seite))[0];
+  assert.equal(eintrag0.status, 'XRechnung + ZUGFeRD-PDF erstellt');
+  assert.equal(eintrag0.xml, xr, 'the book keeps the XRechnung');
+  assert.match(xr, /xrechnung_3\.0/);
+  assert.doesNotMatch(eingebettet, /xrechnung/, 'the PDF carries the EN 16931 XML');
+  ciiCheckOk([{ name: 'portal', xml: xr, xrechnung: true }, { name: 'pdf', xml: eingebettet }]);
+  gespeichert.push(join(output, 'Stadt Musterstadt.pdf'));
+});
+
 test('a date field that the office program renews when printing is refused with the date message', async () => {
   const mitFeld = await dokument('d01-freiberufler-stunden', (d) => {
     const i = d.inhalt.indexOf('Rechnungsdatum: 05.12.2026');
@@ -187,7 +207,7 @@ test('a date field that the office program renews when printing is refused with 
 });
 
 test('every stored ZUGFeRD PDF passes veraPDF as PDF/A-3B', async () => {
-  assert.ok(gespeichert.length >= 5, gespeichert.join(', '));
+  assert.ok(gespeichert.length >= 6, gespeichert.join(', '));
   const ergebnis = await verapdfPruefe(gespeichert);
   for (const p of gespeichert) assert.deepEqual(ergebnis.get(p), [], p);
   assert.deepEqual(seite.fehler, []);
