@@ -1,6 +1,7 @@
 // Damaged copies of every corpus invoice (truncated, bytes flipped, sizes and offsets
 // lied about, XML garbled), with a fixed seed: each read must succeed or end with a
-// German sentence, and no call may take 5 seconds.
+// German sentence (also when the whole package is unpacked for writing it back),
+// and no call may take 5 seconds.
 import { test } from 'node:test';
 import './umgebung.js';
 import * as ER from '../../src/core/index.js';
@@ -78,6 +79,8 @@ test('beschädigte Korpusdateien: nie ein roher Fehler, nie länger als 5 Sekund
           const m = dok.typ === 'xlsx' ? ENG.xlsxModell(dok, Math.min(e.blatt ?? 0, dok.blaetter.length - 1)) : ENG.sammle(dok);
           ENG.formateErkennen(m.items.map((i) => i.text).join('\n'));
           ENG.leseTabelle(m, null);
+          // members left packed meet the damage only when the package is written back
+          await ENG.entpackeAlle(dok);
         });
       }
     }
