@@ -90,3 +90,19 @@ test('zurückgeschrieben ergibt das Paket dieselben Mitglieder, Byte für Byte',
     assert.deepEqual(modell(wieder).items.map((i) => i.text), modell(dok).items.map((i) => i.text), format);
   }
 });
+
+test('eine bearbeitete Word-Datei: geänderter Absatz zurück ins Paket, alles andere wie gelesen', async () => {
+  const bild = Uint8Array.from({ length: 4000 }, (_, i) => (i * 31) % 256);
+  const bytes = await G.packe([...G.teile(RECHNUNG.text, 'docx'), { name: 'word/media/logo.png', data: bild }]);
+  const dok = await ENG.oeffne(bytes);
+  const absatz = ENG.sammle(dok).items.find((i) => i.text.startsWith('Rechnung Nr.'));
+  ENG.setText(absatz.p, 'Rechnung Nr. 2026-0043');
+  const files = await ENG.entpackeAlle(dok);
+  const neu = await ER.zip(files.map((f) => ({
+    name: f.name,
+    data: dok.parts[f.name] ? ER.bytes(new XMLSerializer().serializeToString(dok.parts[f.name])) : f.data,
+  })));
+  const wieder = await ENG.oeffne(neu);
+  assert.ok(ENG.sammle(wieder).items.some((i) => i.text === 'Rechnung Nr. 2026-0043'));
+  assert.deepEqual(await wieder.paket.daten('word/media/logo.png'), bild);
+});
