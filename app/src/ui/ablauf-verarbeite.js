@@ -4,8 +4,6 @@
 import * as ER from '../core/index.js';
 import * as ERP from '../pdftext/index.js';
 import * as ENG from '../eng/index.js';
-import { erkenne } from '../eng/erkenne.js';
-import { zuRechnung, zerlegeAdresse, nachrechnen } from '../eng/bauen.js';
 import { api } from './api.js';
 import { PRG } from './programm.js';
 import { fehltIn, ausRechnung } from './stamm.js';
@@ -65,16 +63,16 @@ export async function officePdf(datei, typ, blatt) {
 
 // Recognition of the current sheet or text: without profile, by the footer's fingerprint, or by trying every template.
 function mitVorlage(dok, stamm, vorlagen) {
-  const ohne = erkenne(dok, stamm, null);
+  const ohne = ENG.erkenne(dok, stamm, null);
   const fp = ENG.kompakt(ohne.f?.footerText ?? '').slice(0, 300);
   if (fp) {
     const v = vorlagen.find((t) => t?.profil?.fingerprint && t.profil.fingerprint === fp);
-    if (v) return { r: erkenne(dok, stamm, v.profil), vorlage: v };
+    if (v) return { r: ENG.erkenne(dok, stamm, v.profil), vorlage: v };
   }
   if (!ohne.err.length) return { r: ohne, vorlage: null };
   for (const v of vorlagen) {
     if (!v?.profil) continue;
-    const r = erkenne(dok, stamm, v.profil);
+    const r = ENG.erkenne(dok, stamm, v.profil);
     if (!r.err.length) return { r, vorlage: v };
   }
   return { r: ohne, vorlage: null };
@@ -132,7 +130,7 @@ export function pdfVergleich(text, nr, brutto) {
 
 function kundeBestimmen(a, r, opt) {
   const f = r.f;
-  const adr = zerlegeAdresse(f.adresse ?? []);
+  const adr = ENG.zerlegeAdresse(f.adresse ?? []);
   let kunde = findeKunde(adr.name);
   const docTyp = typAusDokument(f, adr.land);
   const leitweg = f.leitweg?.value ?? '';
@@ -206,7 +204,7 @@ export async function verarbeite(a, opt = {}) {
       return { err, warn };
     }
 
-    const inv = zuRechnung(r);
+    const inv = ENG.zuRechnung(r);
     warn.push(...r.warn);
     a.inv = inv;
     const f = r.f;
@@ -222,7 +220,7 @@ export async function verarbeite(a, opt = {}) {
     const fmt = kunde.format === 'pdf' ? 'zugferd' : kunde.format;
     inv.format = fmt === 'zugferd' || fmt === 'xrechnung' ? fmt : ER.EMPF[typ].format;
 
-    const rechen = nachrechnen(inv, r, typ);
+    const rechen = ENG.nachrechnen(inv, r, typ);
     err.push(...rechen);
     if (a.excel && rechen.length) warn.push(TIPP_RUNDEN);
 
