@@ -9,7 +9,8 @@ import { eurUI } from './ablauf-format.js';
 import { original } from './ablauf-ergebnis.js';
 import { pruefbericht, posTabelle, ERSTELLER } from './bericht.js';
 
-/** The maker's web address in the report footer. */
+/** The maker's line and web address in the report footer. */
+export const HERSTELLER_BERICHT = HERSTELLER_ZEILE + ', Nutzung auf eigene Gefahr';
 export const HERSTELLER_WEB = 'www.vandrel.de';
 
 const zeit = (d) => {
@@ -63,7 +64,7 @@ export function berichtSeite(titel, inhalt, jetzt = new Date()) {
     + '<header><img src="' + esc(logo) + '" alt="Logo"><div><h1>' + esc(titel) + '</h1><div class="meta">'
     + (name ? '<span data-notr>' + esc(name) + '</span>' : esc(PRODUKT)) + esc(' · erstellt am ' + zeit(jetzt) + ' · Version ' + VER)
     + '</div></div></header>' + inhalt
-    + '<footer><div>' + esc(HERSTELLER_ZEILE + ' · ' + HERSTELLER_WEB) + '</div>'
+    + '<footer><div>' + esc(HERSTELLER_BERICHT + ' · ' + HERSTELLER_WEB) + '</div>'
     + (vermerk ? '<div>' + esc(vermerk) + '</div>' : '')
     + '<div>' + esc('Erstellt mit dem Tarvelo, vollständig auf diesem Rechner (ohne Internet). Der Bericht dokumentiert die automatische Prüfung; er ersetzt keine Steuerberatung. Die E-Rechnung unverändert versenden und 8 Jahre archivieren (GoBD).')
     + '</div></footer></div></body></html>';

@@ -124,6 +124,7 @@ test('report pages: self-contained, header name, consent note, file names of rep
   assert.doesNotMatch(leer, /<link|<script|src="http|url\(http/, 'no outside resources');
   assert.match(leer, /--acc:#876943;--acc-d:#654f32;--acc-l:#f1ede8/);
   assert.match(leer, /@media print\{[^}]*background:#fff/);
+  assert.match(text(leer), /VANDREL GmbH · kostenlos nutzbar, Nutzung auf eigene Gefahr · www\.vandrel\.de/);
   assert.match(text(leer), /Erstellt mit dem Tarvelo, vollständig auf diesem Rechner \(ohne Internet\)\./);
   assert.doesNotMatch(leer, /Nutzungsbedingungen Fassung/);
 
