@@ -6,8 +6,9 @@ import { eurUI, zahlUI } from './ablauf-format.js';
 import { posTabelle, sonderPunkte, typLabel, steuerZeile } from './bericht.js';
 
 /**
- * Buttons that other parts of the page add to a card: `fehlerbericht` (job, errors,
- * warnings) and `korrKopie` (job) give the HTML of their row, or '' to add nothing.
+ * What other parts of the page add to a card: `fehlerbericht` (job, errors, warnings) gives
+ * the HTML of the error-report row; `korrKopie` (job, its card) makes the corrected copy of
+ * a workbook and is offered as a button once it is there.
  */
 export const KARTE_HAKEN = { fehlerbericht: null, korrKopie: null };
 
@@ -109,7 +110,9 @@ export function zeige(a, err = [], warn = []) {
   if (a.inv && !err.length) h += summen(a.inv);
   h += msgs('err', '✕', err) + msgs('warn', '!', warn);
   if (err.length && KARTE_HAKEN.fehlerbericht) h += KARTE_HAKEN.fehlerbericht(a, err, warn) || '';
-  if (a.r?.rundung?.length && KARTE_HAKEN.korrKopie) h += KARTE_HAKEN.korrKopie(a) || '';
+  if (a.r?.rundung?.length && KARTE_HAKEN.korrKopie) {
+    h += '<div class="row"><button type="button" class="btn sec small" data-korr>' + esc('Korrigierte Kopie mit RUNDEN erzeugen') + '</button></div>';
+  }
   if (!err.length && a.inv) {
     let ok = '✓ Rechnung gelesen und nachgerechnet: Positionen, Summen und Steuer stimmen mit dem Dokument überein.';
     if (a.pdfOk === true) ok += a.pdfAuto ? ' Die PDF hat ' + programm(a) + ' erzeugt, Rechnungsnummer, Datum und Betrag stimmen überein.' : ' Die PDF gehört zur Rechnungsdatei.';
@@ -130,4 +133,5 @@ export function zeige(a, err = [], warn = []) {
   const haken = el.querySelector('[data-bestaetigt]');
   if (haken && knopf) haken.addEventListener('change', () => { knopf.disabled = !haken.checked; });
   if (knopf) knopf.addEventListener('click', () => { if (!knopf.disabled) KARTE_AKTION.erzeuge?.(a); });
+  el.querySelector('[data-korr]')?.addEventListener('click', () => KARTE_HAKEN.korrKopie?.(a, el));
 }
