@@ -560,6 +560,21 @@ TEST(Oeffnen, ShowsTheNamedFolder) {
   EXPECT_EQ(a.rufe("api/unbekannt").status, 404);
 }
 
+TEST(Oeffnen, FileManagerGetsTheFolderAsItsOnlyArgument) {
+  test::TempOrdner tmp;
+  const fs::path args = tmp.pfad() / "args";
+  test::schreibe(tmp.pfad() / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.string() + ".neu'\n/bin/mv '" +
+                                               args.string() + ".neu' '" + args.string() + "'\n");
+  fs::permissions(tmp.pfad() / "xdg-open", fs::perms::owner_all);
+  test::Umgebung pfad("PATH", tmp.pfad().string());
+  plattform::zeigeOrdner(tmp.pfad() / "Mein OUTPUT");
+  for (int i = 0; i < 500 && !fs::exists(args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(test::lies(args), (tmp.pfad() / "Mein OUTPUT").string() + "\n");
+  // Without a file manager nothing happens.
+  test::Umgebung ohne("PATH", (tmp.pfad() / "nichts").string());
+  plattform::zeigeOrdner(tmp.pfad());
+}
+
 TEST(AusgangParallel, FiftyStoresOfOneNameGiveOneSuccess) {
   Ablage a;
   test::TestHost host(a.daten);

@@ -181,6 +181,43 @@ TEST(Soffice, WindowsSearchOrder) {
   }
 }
 
+TEST(Soffice, LinuxSearchOnPathAndInTheInstallFolders) {
+  test::TempOrdner tmp;
+  auto programm = [&](const fs::path& p, bool ausfuehrbar = true) {
+    fs::create_directories(p.parent_path());
+    test::schreibe(p, "#!/bin/sh\n");
+    fs::permissions(p, ausfuehrbar ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+  };
+  const fs::path a = tmp.pfad() / "a", b = tmp.pfad() / "b", leer = tmp.pfad() / "leer";
+  fs::create_directories(leer);
+  programm(a / "soffice", false);  // not executable: passed over
+  programm(b / "soffice");
+  programm(a / "libreoffice");
+  // An OpenOffice reached through a link on PATH counts as OpenOffice.
+  programm(tmp.pfad() / "openoffice4" / "program" / "soffice");
+  fs::create_directories(tmp.pfad() / "c");
+  fs::create_symlink(tmp.pfad() / "openoffice4" / "program" / "soffice", tmp.pfad() / "c" / "soffice");
+  std::error_code ec;
+  const fs::path system = "/usr/lib/libreoffice/program/soffice";
+  const bool systemDa = fs::is_regular_file(system, ec);
+  auto suche = [](const std::string& pfad) {
+    test::Umgebung p("PATH", pfad);
+    std::map<std::string, fs::path> r;
+    for (auto& [motor, programm] : plattform::sofficeProgramme()) r[motor] = programm;
+    return r;
+  };
+  auto r = suche(a.string() + ":" + b.string());
+  EXPECT_EQ(r["lo"], b / "soffice");
+  r = suche(a.string());
+  EXPECT_EQ(r["lo"], a / "libreoffice");
+  r = suche((tmp.pfad() / "c").string());
+  EXPECT_EQ(r["aoo"], tmp.pfad() / "c" / "soffice");
+  if (systemDa) EXPECT_EQ(r["lo"], system);
+  r = suche(leer.string());
+  if (systemDa) EXPECT_EQ(r["lo"], system);
+  EXPECT_EQ(r.count("aoo"), 0u);
+}
+
 // A stand-in for soffice: a shell script that records its arguments and
 // working folder and then behaves as told.
 fs::path fakeSoffice(const fs::path& ordner, const std::string& verhalten) {
