@@ -15,6 +15,9 @@ HttpDienst::HttpDienst() : server_(std::make_shared<httplib::Server>()) {
       [](auto sock) { plattform::einzelBelegung(static_cast<std::intptr_t>(sock)); });
   // Limit for reading a request header; nothing else is limited.
   server_->set_read_timeout(10, 0);
+  // Bodies are read before any check; without a cap any local program could
+  // exhaust the memory. Well above every route's own limit (80 MiB at most).
+  server_->set_payload_max_length(std::size_t{128} << 20);
   // Each request on a thread of its own: long conversions must not hold up
   // heartbeats and page requests.
   server_->new_task_queue = [] { return new httplib::ThreadPool(64); };

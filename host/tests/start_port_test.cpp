@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -192,6 +195,42 @@ TEST_F(StartPort, OhneBrowserWirdDieAdresseGezeigt) {
             std::string::npos)
       << aus;
   EXPECT_NE(aus.find("Tarvelo: http://127.0.0.1:47019/" + token() + "/\n"), std::string::npos) << aus;
+  beendeUndPruefe();
+}
+
+TEST_F(StartPort, UebergrosserKoerperWirdNichtImSpeicherGehalten) {
+  starteHost();
+  // 136 MiB for a route before any check has run: the host discards it.
+  const std::size_t groesse = std::size_t{136} << 20;
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in ziel{};
+  ziel.sin_family = AF_INET;
+  ziel.sin_port = htons(47019);
+  ziel.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&ziel), sizeof ziel), 0);
+  const std::string kopf = "POST " + basis() + "api/pdf HTTP/1.1\r\nHost: 127.0.0.1:47019\r\n" +
+                           "Content-Length: " + std::to_string(groesse) + "\r\n\r\n";
+  ASSERT_EQ(send(s, kopf.data(), kopf.size(), 0), static_cast<ssize_t>(kopf.size()));
+  const std::string stueck(1 << 20, 'x');
+  for (std::size_t weg = 0; weg < groesse;) {
+    ssize_t n = send(s, stueck.data(), std::min(stueck.size(), groesse - weg), MSG_NOSIGNAL);
+    if (n <= 0) break;  // the host may stop reading early
+    weg += static_cast<std::size_t>(n);
+  }
+  timeval frist{15, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &frist, sizeof frist);
+  char buf[64] = {};
+  ssize_t n = recv(s, buf, sizeof buf - 1, 0);
+  close(s);
+  EXPECT_TRUE(n <= 0 || std::string(buf).rfind("HTTP/1.1 413", 0) == 0) << buf;
+
+  const std::string status = lies("/proc/" + std::to_string(pid) + "/status");
+  const auto p = status.find("VmHWM:");
+  ASSERT_NE(p, std::string::npos);
+  EXPECT_LT(std::stol(status.substr(p + 6)), 100 * 1024) << "kB at the peak";
+  auto ping = klient().Get("/ping");
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->body, "kvx 2.0.3");
   beendeUndPruefe();
 }
 
