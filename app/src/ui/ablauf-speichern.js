@@ -138,8 +138,10 @@ export async function erzeugeE(a) {
   const knopf = el?.querySelector('[data-erzeuge]');
   const erg = el?.querySelector('.erg');
   const zeigen = (html) => { if (erg) erg.innerHTML = html; };
-  if (!PRG.da) await ordnerErlaubnis();
+  if (knopf?.disabled) return false;
+  // Disabled at once: a double click must not store twice; the folder permission is asked within the click.
   if (knopf) knopf.disabled = true;
+  if (!PRG.da) await ordnerErlaubnis();
   NOTIZEN.length = 0;
   try {
     const r = await bauErgebnis(a);

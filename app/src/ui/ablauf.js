@@ -30,12 +30,9 @@ export async function dateienRein(dateien) {
   }
   for (const a of beruehrt) karteAnlegen(a);
   for (const a of beruehrt) {
-    try {
-      await verarbeite(a);
-    } catch (e) {
-      // verarbeite reports its own failures; this only guards the sequence.
-      console.error(e);
-    }
+    // A job touched again while it is still being processed runs once more afterwards, never twice at once.
+    a.lauf = (a.lauf ?? Promise.resolve()).then(() => verarbeite(a)).catch((e) => { console.error(e); });
+    await a.lauf;
   }
   return beruehrt;
 }
