@@ -23,8 +23,9 @@ std::string verschiebe(const std::string& von, const std::string& nach);
 // The path exists, examined without following links.
 bool existiert(const std::string& pfad);
 
-// The Windows folder dialog through the shell's automation object: the
-// three positional arguments of BrowseForFolder, then Self.Path.
+// The Windows folder dialog through the shell's automation object, on a
+// thread of its own with its own COM apartment: the three positional
+// arguments of BrowseForFolder, then Self.Path.
 plattform::DialogErgebnis ordnerDialogShell(ComFabrik& com, long fenster, const std::string& titel);
 
 // Route table entries.

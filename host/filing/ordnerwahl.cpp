@@ -2,6 +2,8 @@
 // go back to the default. A rejected change leaves everything as it was.
 #include "filing/ablage_api.h"
 
+#include <thread>
+
 namespace tarvelo {
 
 namespace {
@@ -101,7 +103,9 @@ Antwort ordnerWahlAPI(AblageOrdner& ab, const Anfrage& a) {
   return speichereWahl(ab, welche, "");
 }
 
-plattform::DialogErgebnis ordnerDialogShell(ComFabrik& com, long fenster, const std::string& titel) {
+namespace {
+
+plattform::DialogErgebnis shellDialog(ComFabrik& com, long fenster, const std::string& titel) {
   auto [shell, fehlerErzeugen] = com.erzeuge("Shell.Application");
   if (!shell) return {{}, "Der Windows-Ordnerdialog ist nicht verfügbar. Bitte den Pfad von Hand eintragen."};
   std::vector<Variant> argumente;
@@ -132,6 +136,21 @@ plattform::DialogErgebnis ordnerDialogShell(ComFabrik& com, long fenster, const 
   }
   release(ordner);  // held by r.wert
   release(shell);
+  return e;
+}
+
+}  // namespace
+
+plattform::DialogErgebnis ordnerDialogShell(ComFabrik& com, long fenster, const std::string& titel) {
+  // A thread of its own with its own single-threaded apartment: the dialog
+  // neither waits for nor blocks the Office worker. The request waits as
+  // long as the user keeps the dialog open.
+  plattform::DialogErgebnis e;
+  std::thread faden([&] {
+    com.comStart();
+    e = shellDialog(com, fenster, titel);
+  });
+  faden.join();
   return e;
 }
 

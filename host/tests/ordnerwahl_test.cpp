@@ -2,6 +2,8 @@
 // the reset, the dialog routes, the shell dialog's calls and zenity.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "filing/ablage.h"
 #include "filing/ablage_api.h"
 #include "helfer/helfer.h"
@@ -249,10 +251,15 @@ TEST(Ordnerdialog, ShellBrowseForFolderCalls) {
   ordner.kinder["Self"] = &selbst;
   selbst.werte["Path"] = vStr("N:\\Rechnungen\\INPUT");
   bool abbrechen = false;
+  std::thread::id dialogFaden;
   shell.methoden["BrowseForFolder"] = [&](fake::Objekt&, DispParams&, Variant* e, ExcepInfo*) {
+    dialogFaden = std::this_thread::get_id();
     return abbrechen ? 0 : fake::Objekt::gib(&ordner, e);
   };
   auto r = ordnerDialogShell(fabrik, 0, "Ordner für INPUT wählen (auch Netzlaufwerk)");
+  // On a thread of its own, which started its own COM apartment.
+  EXPECT_NE(dialogFaden, std::this_thread::get_id());
+  EXPECT_EQ(fabrik.comStarts.load(), 1);
   EXPECT_EQ(r.fehler, "");
   EXPECT_EQ(r.pfad, "N:\\Rechnungen\\INPUT");
   EXPECT_EQ(log->alle(),
