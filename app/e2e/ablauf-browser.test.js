@@ -64,6 +64,10 @@ test('from disk: consent is kept in the browser, a .docx with its PDF/A becomes 
     assert.equal(b.length, 1);
     assert.equal(eingebettet, b[0].xml);
 
+    await hineinziehen(seite, [{ name: 'notizen.txt', bytes: Buffer.from('x') }, { name: 'bild.png', bytes: Buffer.from('x') }]);
+    await seite.waitForSelector('#toast.an');
+    assert.equal(await seite.textContent('#toast'), 'Ignoriert (nur .docx .doc .odt .rtf .xlsx .xls .ods und PDF): notizen.txt, bild.png');
+
     await hineinziehen(seite, [{ name: 'Alt.doc', bytes: Buffer.from('Nur ein Word-97-Dokument') }]);
     const alt = await karte(seite, 'Alt.doc');
     assert.match(await alt.textContent(), /✕ Die Formate \.doc, \.xls und \.rtf liest nur das Programm \(Tarvelo\.exe\)\. Alternativ in Word, Excel oder LibreOffice als \.docx, \.xlsx oder \.odt speichern\./);
