@@ -72,7 +72,20 @@ std::string AblageOrdner::speichern() {
   nlohmann::json wahl = nlohmann::json::object();
   if (!input.empty()) wahl["input"] = input;
   if (!output.empty()) wahl["output"] = output;
-  return plattform::schreibeDatei(welt.ordnerDatei, wahl.dump(2), DATEI_RECHTE);
+  // Written beside it and then put in its place, so a failed write (a full
+  // disk) leaves the previous choice intact instead of a cut file.
+  fs::path neu = welt.ordnerDatei;
+  neu += ".neu";
+  plattform::loesche(neu);
+  auto r = plattform::schreibeNeu(neu, wahl.dump(2), DATEI_RECHTE);
+  if (r.schritt != plattform::NeuSchritt::ok) return neu.string() + ": " + r.fehler;
+  std::error_code ec;
+  fs::rename(neu, welt.ordnerDatei, ec);
+  if (ec) {
+    plattform::loesche(neu);
+    return welt.ordnerDatei.string() + ": " + ec.message();
+  }
+  return {};
 }
 
 std::string AblageOrdner::inGesperrt() const {

@@ -2,6 +2,11 @@
 // the reset, the dialog routes, the shell dialog's calls and zenity.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <thread>
 
 #include "filing/ablage.h"
@@ -172,6 +177,32 @@ TEST(Ordnerwahl, UnwritableChoiceFileLeavesEverythingAsItWas) {
   EXPECT_EQ(w.ab->output, "");
   EXPECT_EQ(w.ab->aus(), (w.basis / "OUTPUT").string());
   EXPECT_TRUE(w.log.empty() || w.log.back().rfind("Ordnerwahl", 0) != 0);
+}
+
+TEST(Ordnerwahl, FailedWriteKeepsThePreviousChoiceFile) {
+  // Files may grow to 8 bytes only (as on a full disk); the choice is saved in
+  // a child so the limit ends with it.
+  Wahl w;
+  const std::string alt = nlohmann::json{{"input", (w.tmp.pfad() / "Alt").string()}}.dump(2);
+  schreibe(w.daten / "ordner.json", alt);
+  fs::create_directories(w.tmp.pfad() / "Alt");
+  const std::string neu = (w.tmp.pfad() / "Neu").string();
+  fs::create_directories(neu);
+  ASSERT_EQ(w.ab->bereit().fehler, "");
+  pid_t kind = ::fork();
+  if (kind == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit grenze{8, 8};
+    ::setrlimit(RLIMIT_FSIZE, &grenze);
+    auto r = w.setzen("output", neu);
+    std::string f = nlohmann::json::parse(r.body).value("fehler", "");
+    ::_exit(r.status == 500 && f.rfind("Die Ordnerwahl konnte nicht gespeichert werden: ", 0) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(kind, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(w.gespeichert(), alt);
+  EXPECT_FALSE(fs::exists(w.daten / "ordner.json.neu"));
 }
 
 TEST(Ordnerwahl, SavedEvenWhenTheFoldersAreNotReadyAfterwards) {
