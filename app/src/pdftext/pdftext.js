@@ -69,6 +69,8 @@ class Lauf {
     if (o.stream === null || !istName(dget(o.val, 'Subtype'), 'Form')) return;
     this.formen++;
     let inhalt = this.formInhalt.get(ref.n);
+    // Past the budget a form is not even decoded: each could unpack to many megabytes.
+    if (inhalt === undefined && this.zeichen >= TEXT_GRENZEN.zeichen) return;
     if (inhalt === undefined) {
       inhalt = latin1(await this.pdf.streamData(o.val, o.stream));
       this.formInhalt.set(ref.n, inhalt);

@@ -1,7 +1,7 @@
 // Damaged and hostile PDFs: each ends quickly in a German sentence or in a harmless result.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { PdfDoc, pdfInfo, latin1 } from '../../src/core/index.js';
+import { PdfDoc, pdfInfo, latin1, embedZugferd } from '../../src/core/index.js';
 import { pdfText } from '../../src/pdftext/index.js';
 import { baue, seite, zlib } from './baue-pdf.js';
 
@@ -221,4 +221,35 @@ test('text full of openings that never close: object search, CMap blocks, XMP ta
     return l;
   });
   assert.equal(laengen[laengen.length - 1], 3);
+});
+
+test('many form XObjects that each unpack to megabytes cost one of them, not all', async () => {
+  const { deflateSync } = await import('node:zlib');
+  const bombe = new Uint8Array(deflateSync(Buffer.alloc(20 * 1024 * 1024, 32), { level: 9 }));
+  const anzahl = 40;
+  const namen = Array.from({ length: anzahl }, (_, i) => '/X' + i);
+  const pdf = seite('BT (vorher) Tj ET ' + namen.map((x) => x + ' Do').join(' '), {
+    resources: '<</XObject<<' + namen.map((x, i) => x + ' ' + (10 + i) + ' 0 R').join(' ') + '>>>>',
+    extra: namen.map((_, i) => ({ n: 10 + i, body: '<</Type/XObject/Subtype/Form/Filter/FlateDecode>>', stream: bombe })),
+  });
+  assert.equal(await schnell(() => pdfText(pdf)), 'vorher \n');
+});
+
+test('thousands of objects that never close do not each read the rest of the file', async () => {
+  // Converting reads every object; each of these would otherwise scan on to the end of the file.
+  for (const anfang of ['(', '<', '[', '[(', '<</A [']) {
+    const objekte = [{ n: 1, body: '<</Type/Catalog/Pages 2 0 R>>' }, { n: 2, body: '<</Type/Pages/Kids[]/Count 0>>' }];
+    for (let n = 10; n < 10010; n++) objekte.push({ n, body: anfang + ' x'.repeat(20) });
+    const pdf = baue(objekte, { trailer: '/Root 1 0 R' });
+    const start = Date.now();
+    await lehnt(embedZugferd(pdf, '<x/>', { zuPdfA: true }), /^PDF: /);
+    assert.ok(Date.now() - start < 2000, anfang + ': ' + (Date.now() - start) + ' ms');
+  }
+  // Strings that each run on into the objects after them, all closed by the last object: every
+  // value is long, and copying them all would multiply the file.
+  const objekte = [{ n: 1, body: '<</Type/Catalog/Pages 2 0 R>>' }, { n: 2, body: '<</Type/Pages/Kids[]/Count 0>>' }];
+  for (let n = 10; n < 5010; n++) objekte.push({ n, body: '(' + 'x'.repeat(40) });
+  objekte.push({ n: 5010, body: '(' + ')'.repeat(5001) });
+  await lehnt(embedZugferd(baue(objekte, { trailer: '/Root 1 0 R' }), '<x/>', { zuPdfA: true }),
+    /^PDF: Die Datei ist beschädigt – neu geschrieben würde sie ein Vielfaches größer\.$/);
 });

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Lexer, ser, dget, dset, ddel, N, R, NUM, STR, D, A, decodeTextString } from '../../src/core/index.js';
+import { Lexer, StringIndex, ser, dget, dset, ddel, N, R, NUM, STR, D, A, decodeTextString } from '../../src/core/index.js';
 
 const lies = (s) => new Lexer(s).value();
 
@@ -55,6 +55,30 @@ test('lexing errors are German sentences with the position', () => {
     ['', /^PDF: unerwartetes Ende der Daten bei 0$/],
   ];
   for (const [ein, meldung] of faelle) assert.throws(() => lies(ein), { message: meldung }, ein);
+});
+
+test('objects of a file: a value running into the next object is an error; long strings end where they end', () => {
+  const imDatei = (text, pos = 0) => { const lx = new Lexer(text, pos, new StringIndex(text)); lx.inDatei = true; return lx.value(); };
+  const faelle = [
+    ['[1 2\n3 0 obj\n(x)]', /^PDF: Objekt ohne Ende bei 9$/],
+    ['<</A [1\nendobj]>>', /^PDF: Objekt ohne Ende bei 8$/],
+    ['<41 endobj 4 0 obj <</A 1>>', /^PDF: ungültige Hex-Zeichenkette bei 0$/],
+  ];
+  for (const [ein, meldung] of faelle) {
+    assert.throws(() => imDatei(ein), { message: meldung }, ein);
+    assert.doesNotThrow(() => lies(ein), 'content streams keep the plain reading: ' + ein);
+  }
+  assert.equal(ser(imDatei('<4 1\n4A>')), '<4 1\n4A>');
+  // Strings longer than the near scan: nesting, escaped parentheses and an escaped start.
+  const lang = 'x'.repeat(5000);
+  for (const s of ['(' + lang + '(a\\)b)' + lang + ')', '(' + lang + '\\(' + lang + '\\)c)', '(' + lang + '\\\\)']) {
+    const text = '/Vorher ' + s + ' /Nachher (' + lang + ' offen';
+    assert.equal(ser(imDatei(text, 8)), ser(lies(s)), s.slice(-12));
+    assert.throws(() => imDatei(text, text.lastIndexOf('(')), { message: /^PDF: Zeichenkette ohne Ende/ });
+  }
+  // A "(" escaped in the text around it still starts a string when a value begins there.
+  const esc = '\\(' + lang + ')';
+  assert.equal(ser(imDatei(esc, 1)), esc.slice(1));
 });
 
 test('deep nesting neither overflows the stack nor takes long', () => {

@@ -1,7 +1,7 @@
 // PdfDoc: the whole file in memory, its cross-reference chain, objects parsed lazily and cached.
 
 import { alsBytes, latin1 } from '../bytes.js';
-import { Lexer, istWeiss } from './parser.js';
+import { Lexer, StringIndex, istWeiss } from './parser.js';
 import { NULL, dget, zahlWert, istName } from './objekte.js';
 import { leseTabelle, leseXrefStream } from './xref.js';
 import { dekodiere } from './filter.js';
@@ -23,6 +23,7 @@ export class PdfDoc {
     this.inArbeit = new Set();
     this.fundstellen = null;
     this.endstreams = null;
+    this.stringIndex = null;
   }
 
   async load() {
@@ -82,7 +83,9 @@ export class PdfDoc {
   parseIndirectAt(offset) {
     const t = this.text;
     if (!Number.isInteger(offset) || offset < 0 || offset >= t.length) throw new Error('PDF: Objekt erwartet bei ' + offset);
-    const lx = new Lexer(t, offset);
+    if (!this.stringIndex) this.stringIndex = new StringIndex(t);
+    const lx = new Lexer(t, offset, this.stringIndex);
+    lx.inDatei = true;
     lx.skip();
     const num = lx.regular();
     lx.skip();
@@ -172,7 +175,9 @@ export class PdfDoc {
     const kopf = await this.objStmKopf(e.stm);
     const off = kopf.offsets.get(n);
     if (off === undefined) throw new Error('PDF: Objekt ' + n + ' nicht im Objekt-Stream.');
-    return { val: new Lexer(kopf.text, kopf.first + off).value(), gen: 0, stream: null };
+    const lx = new Lexer(kopf.text, kopf.first + off, kopf.index);
+    lx.inDatei = true;
+    return { val: lx.value(), gen: 0, stream: null };
   }
 
   async objStmKopf(s) {
@@ -194,7 +199,7 @@ export class PdfDoc {
       if (!ZIFFERN.test(a) || !ZIFFERN.test(b)) break;
       if (!offsets.has(+a)) offsets.set(+a, +b);
     }
-    const kopf = { text, first, offsets };
+    const kopf = { text, first, offsets, index: new StringIndex(text) };
     this.objStms.set(s, kopf);
     return kopf;
   }

@@ -11,6 +11,7 @@ for (const c of '()<>[]{}/%') TRENNER[c.charCodeAt(0)] = 1;
 export const MAX_TIEFE = 1000;
 const ZAHL = /^[+-]?(\d+\.?\d*|\.\d+)$/;
 const ZIFFERN = /^\d+$/;
+const HEX = /^<[0-9A-Fa-f\0\t\n\f\r ]*>$/;
 
 export class PdfLexFehler extends Error {
   constructor(text, pos) { super(text + pos); this.pos = pos; }
@@ -19,10 +20,80 @@ export class PdfLexFehler extends Error {
 export function istWeiss(c) { return c < 256 && WEISS[c] === 1; }
 export function istTrenner(c) { return c < 256 && TRENNER[c] === 1; }
 
+// How far a string is scanned character by character before the index of the whole text
+// answers; office files have no strings nearly this long.
+const NAH = 1024;
+
+/**
+ * Where literal and hexadecimal strings of one text end, for texts that are lexed many times
+ * (a file, an object stream). A hostile file of many strings that never close would otherwise
+ * make every object scan the rest of the file. Built on first need, in one pass.
+ */
+export class StringIndex {
+  constructor(text) {
+    this.s = text;
+    this.tiefeBei = null; // paren depth after each "(" (escaped ones included)
+    this.fallend = null; // depth → ascending positions of unescaped ")" that reach it
+    this.gts = null; // ascending positions of ">"
+  }
+
+  baue() {
+    const s = this.s;
+    this.tiefeBei = new Map();
+    this.fallend = new Map();
+    let tiefe = 0;
+    for (let i = 0; i < s.length; i++) {
+      const c = s.charCodeAt(i);
+      if (c === 92) {
+        // The escaped character: a "(" there can still start a string of its own.
+        if (s.charCodeAt(i + 1) === 40) this.tiefeBei.set(i + 1, tiefe);
+        i++;
+      } else if (c === 40) {
+        this.tiefeBei.set(i, ++tiefe);
+      } else if (c === 41) {
+        tiefe--;
+        let l = this.fallend.get(tiefe);
+        if (!l) this.fallend.set(tiefe, (l = []));
+        l.push(i);
+      }
+    }
+  }
+
+  /** The closing ")" of the literal string that starts at p, or -1. */
+  stringEnde(p) {
+    if (!this.tiefeBei) this.baue();
+    const t = this.tiefeBei.get(p);
+    if (t === undefined) return -1;
+    return ersteNach(this.fallend.get(t - 1), p);
+  }
+
+  /** The first ">" after p, or -1. */
+  gtNach(p) {
+    if (!this.gts) {
+      this.gts = [];
+      for (let i = this.s.indexOf('>'); i >= 0; i = this.s.indexOf('>', i + 1)) this.gts.push(i);
+    }
+    return ersteNach(this.gts, p);
+  }
+}
+
+function ersteNach(liste, p) {
+  if (!liste) return -1;
+  let lo = 0, hi = liste.length;
+  while (lo < hi) { const m = (lo + hi) >> 1; if (liste[m] <= p) lo = m + 1; else hi = m; }
+  return lo < liste.length ? liste[lo] : -1;
+}
+
 export class Lexer {
-  constructor(text, pos = 0) {
+  /** `index`: a StringIndex of the same text, for texts lexed many times (optional). */
+  constructor(text, pos = 0, index = null) {
     this.s = text;
     this.pos = pos;
+    this.index = index;
+    // Set for objects of a file: there a keyword "obj" or "endobj" inside an array or a
+    // dictionary, or a hexadecimal string with other characters than hex digits, means that
+    // the value runs into the next object, and reading on would swallow the rest of the file.
+    this.inDatei = false;
   }
 
   /** Passes white space and comments. */
@@ -91,6 +162,9 @@ export class Lexer {
         if (stapel.length > MAX_TIEFE) throw new PdfLexFehler('PDF: zu tief verschachtelte Werte bei ', p);
         continue;
       }
+      if (this.inDatei && stapel.length > 0 && wert.t === 'kw' && (wert.v === 'obj' || wert.v === 'endobj')) {
+        throw new PdfLexFehler('PDF: Objekt ohne Ende bei ', p);
+      }
       if (stapel.length === 0) return wert;
       const ziel = stapel[stapel.length - 1];
       if (ziel.t === 'arr') ziel.v.push(wert);
@@ -103,20 +177,30 @@ export class Lexer {
     const p = this.pos;
     const c = s.charCodeAt(p);
     if (c === 60) {
-      const e = s.indexOf('>', p + 1);
+      let e = -1;
+      const nah = Math.min(s.length, p + NAH);
+      for (let q = p + 1; q < nah; q++) if (s.charCodeAt(q) === 62) { e = q; break; }
+      if (e < 0 && nah < s.length) e = this.index ? this.index.gtNach(p) : s.indexOf('>', nah);
       if (e < 0) throw new PdfLexFehler('PDF: Zeichenkette ohne Ende bei ', p);
+      const v = s.slice(p, e + 1);
+      if (this.inDatei && !HEX.test(v)) throw new PdfLexFehler('PDF: ungültige Hex-Zeichenkette bei ', p);
       this.pos = e + 1;
-      return { t: 'hex', v: s.slice(p, e + 1) };
+      return { t: 'hex', v };
     }
     if (c === 40) {
       let tiefe = 0;
       let q = p;
       const n = s.length;
-      for (; q < n; q++) {
+      const grenze = this.index ? Math.min(n, p + NAH) : n;
+      for (; q < grenze; q++) {
         const d = s.charCodeAt(q);
         if (d === 92) q++;
         else if (d === 40) tiefe++;
         else if (d === 41 && --tiefe === 0) break;
+      }
+      if (q >= grenze && grenze < n) {
+        const e = this.index.stringEnde(p);
+        q = e < 0 ? n : e;
       }
       if (q >= n) throw new PdfLexFehler('PDF: Zeichenkette ohne Ende bei ', p);
       this.pos = q + 1;

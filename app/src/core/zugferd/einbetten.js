@@ -158,7 +158,9 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
   const infoRef = dget(pdf.trailer, 'Info');
   if (infoRef?.t === 'ref' && !umwandeln) dset(trailer, 'Info', infoRef);
   dset(trailer, 'ID', A([erste, { t: 'hex', v: '<' + id + '>' }]));
-  return schreibePdf(objekte, size, trailer);
+  // Dissolved object streams and a long table may grow the file; many times over is damage.
+  const grenze = 32 * pdf.bytes.length + 2 * (xmlBytes.length + xmpBytes.length) + 20 * size + (1 << 20);
+  return schreibePdf(objekte, size, trailer, grenze);
 }
 
 const ANHANG_DEFEKT = 'Der Anhang der PDF ist beschädigt und lässt sich nicht lesen.';

@@ -7,14 +7,25 @@ import { ser } from '../pdf/objekte.js';
 
 const KOPF = '%PDF-1.7\n%\u00e2\u00e3\u00cf\u00d3\n';
 
+export const ZU_GROSS = 'PDF: Die Datei ist beschädigt – neu geschrieben würde sie ein Vielfaches größer.';
+
 class Ausgabe {
-  constructor() {
+  constructor(max) {
     this.teile = [];
     this.text = '';
     this.laenge = 0;
+    this.max = max;
   }
-  schreibe(s) { this.text += s; this.laenge += s.length; }
+  platz(n) { if (this.laenge + n > this.max) throw new Error(ZU_GROSS); }
+  schreibe(s) {
+    this.platz(s.length);
+    this.text += s;
+    this.laenge += s.length;
+    // Pieces of a few megabytes: one string of the whole file could exceed what the engine holds.
+    if (this.text.length > 1 << 22) this.fluss();
+  }
   daten(b) {
+    this.platz(b.length);
     this.fluss();
     this.teile.push(b);
     this.laenge += b.length;
@@ -31,9 +42,11 @@ const fuenf = (n) => String(n).padStart(5, '0');
 /**
  * Writes `objekte` (ascending by number: { n, gen, val, daten }) as a new file.
  * `daten` is the stream data or null; a stream's `Length` must already be right.
+ * `max` bounds the output in bytes: values of a damaged file can overlap, so that copying
+ * each of them would multiply the file.
  */
-export function schreibePdf(objekte, size, trailer) {
-  const aus = new Ausgabe();
+export function schreibePdf(objekte, size, trailer, max = Infinity) {
+  const aus = new Ausgabe(max);
   aus.schreibe(KOPF);
   const lage = new Map();
   for (const o of objekte) {
