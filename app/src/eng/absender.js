@@ -102,6 +102,22 @@ function adresseSuchen(zeilen) {
   return null;
 }
 
+// The customer's VAT id is printed on reverse-charge and EU invoices ("Ihre USt-IdNr.",
+// "Customer VAT ID"); taken for the seller's it would silently go into the e-invoice.
+const KUNDE_VOR_RE = /(?:kunde|kunden|kundin|ihre|ihr|leistungsempfänger\S*|empfänger\S*|customer|client|buyer|recipient|your)(?:'s)?\s*[:.-]?\s*$/iu;
+const USTID_ALLE = new RegExp(FELDER.ustid.source, 'gu');
+function eigeneUstid(text, kunde) {
+  USTID_ALLE.lastIndex = 0;
+  let m;
+  while ((m = USTID_ALLE.exec(text))) {
+    const zeileVor = text.slice(text.lastIndexOf('\n', m.index) + 1, m.index);
+    if (KUNDE_VOR_RE.test(zeileVor.slice(-40))) continue;
+    if (kunde && m[1].replace(/\s+/g, '').toUpperCase() === kunde) continue;
+    return m;
+  }
+  return null;
+}
+
 /** The sender's data found in the document; only fields with a value are present. */
 export function absender(dok, profil) {
   let erk = null;
@@ -110,12 +126,17 @@ export function absender(dok, profil) {
   if (!items) {
     try { items = (dok.typ === 'xlsx' ? xlsxModell(dok) : sammle(dok)).items; } catch { return {}; }
   }
-  return absenderAus(items, erk?.f?.adrItems ?? []);
+  return absenderAus(items, erk?.f?.adrItems ?? [], erk?.f?.adrUnklar ?? [], erk?.f?.kundeUstid ?? null);
 }
 
-/** The sender's data from the model's items, the recipient's items left out. */
-export function absenderAus(items, adrItems) {
+/**
+ * The sender's data from the model's items, the recipient's items left out. `unklar`
+ * are the blocks the recognition could not tell apart from the recipient's: no name or
+ * address is taken from them, since either might be the customer's.
+ */
+export function absenderAus(items, adrItems, unklar = [], kundeUstid = null) {
   const ausgeschlossen = new Set(adrItems.map((it) => it.i));
+  const offen = new Set(unklar.map((it) => it.i));
   const adrPos = ausgeschlossen.size ? Math.min(...ausgeschlossen) : Infinity;
   const zeilen = [];
   for (const it of items) {
@@ -132,9 +153,10 @@ export function absenderAus(items, adrItems) {
     zeilen.map((z) => z.text).join('\n'),
   ];
   const aus = {};
+  const kunde = String(kundeUstid ?? '').replace(/\s+/g, '').toUpperCase();
   for (const [feld, re] of Object.entries(FELDER)) {
     for (const q of quellen) {
-      const m = re.exec(q);
+      const m = feld === 'ustid' ? eigeneUstid(q, kunde) : re.exec(q);
       if (!m) continue;
       if (feld === 'hrb') aus.hrb = m[1] + ' ' + m[2].trim();
       else if (feld === 'email') aus.email = m[0];
@@ -143,7 +165,7 @@ export function absenderAus(items, adrItems) {
       break;
     }
   }
-  const adr = adresseSuchen(zeilen);
+  const adr = adresseSuchen(offen.size ? zeilen.filter((z) => !offen.has(z.i)) : zeilen);
   if (adr) Object.assign(aus, adr);
   if (aus.gf || aus.firma) aus.kontakt = aus.gf || aus.firma;
   for (const k of Object.keys(aus)) if (aus[k] === undefined || aus[k] === null || aus[k] === '') delete aus[k];

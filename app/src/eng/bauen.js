@@ -82,7 +82,19 @@ export function grundAus(label, zuschlag) {
 
 const alsText = (n) => (Number.isFinite(n) ? String(n).replace('.', ',') : '');
 
-const BESTELL_IN_BEZ = /(?:Bestellung|Bestellnummer|Bestellnr\.?)\s*:?\s*([A-Za-z0-9][A-Za-z0-9_\-/]*)/i;
+// "Bestellung vom 12.11." or "Bestellung Büromaterial" name no order number: the
+// identifier must hold a digit, else the record would carry a word as BT-13.
+const BESTELL_IN_BEZ = /(?:Bestellung|Bestellnummer|Bestellnr\.?)(?:\s+Nr\.?)?\s*:?\s*([A-Za-z0-9][A-Za-z0-9_\-/]*)(?![\p{L}\d_\-/])/giu;
+function bestellInBez(bez) {
+  const t = String(bez ?? '');
+  BESTELL_IN_BEZ.lastIndex = 0;
+  let m;
+  while ((m = BESTELL_IN_BEZ.exec(t))) {
+    const ab = m.index + m[0].length - m[1].length;
+    if (/\d/.test(m[1]) && datumAus(t.slice(ab))?.idx !== 0) return m[1];
+  }
+  return null;
+}
 const KONTO_ENDE = /(?:^|\s)auf\s+(?:das|unser|mein)\s+Konto$/i;
 
 function zahltextVon(f, faellig) {
@@ -121,8 +133,8 @@ export function zuRechnung(erk) {
   let bestell = f.bestellnr?.value ?? '';
   if (!bestell) {
     for (const p of f.pos ?? []) {
-      const m = BESTELL_IN_BEZ.exec(p.bez ?? '');
-      if (m) { bestell = m[1]; break; }
+      const b = bestellInBez(p.bez);
+      if (b) { bestell = b; break; }
     }
   }
   inv.bestellnr = bestell;
@@ -190,13 +202,15 @@ export function landCode(zeile) {
 }
 
 const PLZ_VORN = /^([A-Z0-9][A-Z0-9-]{1,9}(?: [A-Z0-9]{2,4}(?= ))?)\s+(\S.*)$/;
+// A German five-digit postcode has no second part: "12345 BAD KISSINGEN" is the place.
+const PLZ_FUENF = /^((?:[A-Z]{1,2}-)?\d{5})\s+(\S.*)$/;
 const PLZ_UK = /^(.+?),?\s+([A-Z]{1,2}\d[A-Z\d]? ?\d[A-Z]{2})$/;
 const PLZ_US = /^(.+?,?\s+[A-Z]{2})\s+(\d{5}(?:-\d{4})?)$/;
 const UST_ZEILE = /^(?:USt[\s.-]*Id[\w.-]*|UID(?:-?Nr\.?)?|VAT(?:\s*(?:ID|No\.?|number|Reg\S*))?|Tax\s*ID|Steuer-?ID)\s*:?\s*[A-Z]{2} ?[A-Z0-9]{2,13}\s*$/i;
 
 function plzOrt(zeile) {
   if (zeile.length > 200) return null;
-  const m = PLZ_VORN.exec(zeile);
+  const m = PLZ_FUENF.exec(zeile) ?? PLZ_VORN.exec(zeile);
   if (m && /\d/.test(m[1]) && m[1].replace(/ .*/, '').length <= 10) {
     let plz = m[1];
     const ohne = /^[A-Z]{1,2}-(\d+)$/.exec(plz);

@@ -61,7 +61,7 @@ const MINUS_RE = new RegExp([
 ].join('|'), 'iu');
 
 // A line that only introduces the address, never part of it.
-const KOPF_RE = /^(?:(?:Rechnungs)?empfänger(?:in)?|Rechnungsanschrift|Rechnungsadresse|Bill(?:ed)?\s+to|Invoice\s+to|Sold\s+to|An|To|Herrn?|Frau|Firma)\s*:?$/i;
+const KOPF_RE = /^(?:(?:Rechnungs|Leistungs)?empfänger(?:in)?|Rechnungsanschrift|Rechnungsadresse|Rechnung\s+an|Auftraggeber(?:in)?|Kunde|Kundin|Customer|Client|Bill(?:ed)?\s+to|Invoice\s+to|Sold\s+to|An|To|Herrn?|Frau|Firma)\s*:?$/i;
 const LIEFER_RE = /^(?:Lieferanschrift|Lieferadresse|Lieferung\s+an|Leistungsort|Ship(?:ped)?\s+to|Deliver(?:y|ed)?\s+to|Delivery\s+address)\s*:?$/i;
 // The customer's own VAT id line inside the block belongs to the buyer, not the address.
 export const UST_ZEILE_RE = /^(?:USt[\s.-]*Id[\w.-]*|UID(?:-?Nr\.?)?|VAT(?:\s*(?:ID|No\.?|number|Reg\S*))?|Tax\s*ID|Steuer-?ID)\s*:?\s*([A-Z]{2} ?[A-Z0-9]{2,13})\s*$/i;
@@ -97,34 +97,57 @@ function zeilenVon(items) {
   return items.flatMap((it) => it.text.split('\n')).map((z) => z.trim()).filter(Boolean);
 }
 
+// Lines a recipient's block hardly ever holds but a letterhead does: contact, bank and
+// register details, and a tagline ("Ihr Partner für …", "Wir bauen für Sie!").
+const ABSENDER_ZEILE_RE = /(?<![\p{L}])(?:tel|telefon|fon|fax|mobil|e-mail|email|www|iban|bic|hrb|hra|amtsgericht|steuer-?nr|steuernummer|st\.-?nr)(?![\p{L}])|@|^(?:Ihr|Ihre|Wir|Your|We|Our)\s|!$/iu;
+
+const E_NICHT_ERKANNT = 'Empfängeranschrift nicht erkannt.';
+const E_MEHRDEUTIG = (a, b) => 'Empfängeranschrift nicht eindeutig: Vor der Positionstabelle stehen mehrere Anschriften („'
+  + a + '“ und „' + b + '“). Bitte die eigene Anschrift in Kopf- oder Fußzeile bzw. als Absenderzeile mit „·“ schreiben '
+  + 'oder über der Empfängeranschrift „Rechnungsempfänger“ angeben.';
+const E_EIGENE = (a) => 'Empfängeranschrift nicht erkannt: Die Anschrift „' + a + '“ vor der Positionstabelle ist '
+  + 'offenbar die eigene (der eigene Name steht auch in Kopf- oder Fußzeile bzw. in den Firmendaten, oder Telefon, '
+  + 'E-Mail oder Bankverbindung stehen dabei). Bitte die Anschrift des Kunden über die Positionstabelle schreiben, am '
+  + 'besten unter „Rechnungsempfänger“.';
+
 /**
- * The recipient's address: {adresse, adrItems, adrKey} or {fehler}. The sender's own
- * name (from the sender line, the header or the footer) marks a letterhead block.
+ * Every block before the table with its score and what marks it: `plz` (a postcode
+ * line), `kopf` (a recipient heading above it), `absender` (it shows the sender: the
+ * sender's name elsewhere in the document or in the master data, or a contact line),
+ * `anderswo` (its name stands in the header, the footer or a sender line).
  */
-export function adresseAus(items, tStart, stamm, profilKey) {
+export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
   const firma = kompakt(String(stamm?.firma ?? '')).slice(0, 12);
   // Evidence of the sender from the document itself, for letterheads in body text.
   const absenderTexte = items.filter((it) => it.cont === 'header' || it.cont === 'footer'
     || (it.i < tStart && trennerZahl(it.text) >= 2)).map((it) => kompakt(it.text)).join('\n');
+  // The text after the table (closing, signature, bank details) names the sender, too.
+  const nachTexte = tEnd === undefined || tEnd === null ? ''
+    : items.filter((it) => it.i > tEnd && it.cont !== 'footer').map((it) => kompakt(it.text)).join('\n');
   const bewerte = (key, eigene) => {
     let zeilen = zeilenVon(eigene);
     let score = 0;
-    while (zeilen.length && istKopfzeile(zeilen[0])) { zeilen = zeilen.slice(1); score += 3; }
+    let kopf = false;
+    while (zeilen.length && istKopfzeile(zeilen[0])) { zeilen = zeilen.slice(1); score += 3; kopf = true; }
     if (zeilen.length && LIEFER_RE.test(zeilen[0])) score -= 6;
     const adresse = zeilen.filter((z) => !UST_ZEILE_RE.test(z));
     let plz = false;
+    let kontakt = false;
     for (const z of adresse) {
       if (istPlzZeile(z)) { score += 4; plz = true; }
       if (MINUS_RE.test(z)) score -= 3;
       if (datumAus(z)) score -= 2;
       if (firma && kompakt(z).includes(firma)) score -= 4;
+      if (ABSENDER_ZEILE_RE.test(z)) kontakt = true;
     }
     if (adresse.length >= 2 && adresse.length <= 7) score += 2;
     const erste = kompakt(adresse[0] ?? '');
-    if (!firma && erste.length >= 5 && absenderTexte.includes(erste)) score -= 4;
+    const anderswo = erste.length >= 5 && absenderTexte.includes(erste);
+    if (!firma && anderswo) score -= 4;
     if (profilKey && key === profilKey) score += 20;
+    const eigen = (firma && erste.includes(firma)) || anderswo || (erste.length >= 5 && nachTexte.includes(erste));
     const adrItems = eigene.filter((it) => !(it.text.trim().split('\n').every((z) => !z.trim() || istKopfzeile(z))));
-    return { score, plz, adresse, adrItems, key };
+    return { score, plz, kopf, kontakt, absender: kontakt || eigen, anderswo, adresse, adrItems, key, erstes: eigene[0]?.i ?? Infinity };
   };
   const bewertet = [];
   for (const b of bloecke(items, tStart)) {
@@ -138,22 +161,51 @@ export function adresseAus(items, tStart, stamm, profilKey) {
       if (ende < eigene.length && landCode(eigene[ende].text)) ende++;
       if (ende < eigene.length) {
         const kurz = bewerte(b.key, eigene.slice(0, ende));
+        // Telephone, e-mail or bank lines right under the postcode end a letterhead.
+        const rest = zeilenVon(eigene.slice(ende));
+        if (wahl.kontakt && rest.every((z) => ABSENDER_ZEILE_RE.test(z))) kurz.absender = true;
         if (kurz.score > wahl.score) wahl = kurz;
       }
     }
     bewertet.push(wahl);
   }
-  let best = null;
-  for (const b of bewertet) if (!best || b.score > best.score) best = b;
-  if (!best || best.score <= 0) return { fehler: 'Empfängeranschrift nicht erkannt.' };
-  const gleich = bewertet.filter((b) => b !== best && b.score === best.score && b.plz);
-  if (best.plz && gleich.length && !(profilKey && best.key === profilKey)) {
-    return {
-      fehler: 'Empfängeranschrift nicht eindeutig: Vor der Positionstabelle stehen mehrere Anschriften („'
-        + best.adresse[0] + '“ und „' + gleich[0].adresse[0] + '“). Bitte die eigene Anschrift in Kopf- oder '
-        + 'Fußzeile bzw. als Absenderzeile mit „·“ schreiben oder über der Empfängeranschrift „Rechnungsempfänger“ angeben.',
-    };
+  return bewertet;
+}
+
+// The sender's own company as the recipient: same name as the master data.
+function istEigeneFirma(name, stamm) {
+  const eigen = kompakt(String(stamm?.firma ?? ''));
+  return eigen.length >= 3 && kompakt(name).includes(eigen);
+}
+
+/**
+ * The recipient's address: {adresse, adrItems, adrKey} or {fehler}. A guess between
+ * two blocks that both look like an address is never made: a recipient heading, the
+ * learnt block or evidence that the other block is the sender decides, else the
+ * recognition refuses and names both (`unklar` lists their items).
+ */
+export function adresseAus(items, tStart, stamm, profilKey, tEnd) {
+  const bewertet = bewerteBloecke(items, tStart, stamm, profilKey, tEnd);
+  const positiv = bewertet.filter((b) => b.score > 0);
+  if (!positiv.length) return { fehler: E_NICHT_ERKANNT };
+  const bester = (liste) => liste.reduce((a, b) => (!a || b.score > a.score ? b : a), null);
+  const eigen = (b) => b.anderswo || istEigeneFirma(b.adresse[0] ?? '', stamm);
+  let best = bester(positiv);
+  if (!(profilKey && best.key === profilKey)) {
+    // A block under "Rechnungsempfänger", "An", "Bill to" … is the recipient's.
+    const mitKopf = bester(positiv.filter((b) => b.kopf && !eigen(b)));
+    const frei = positiv.filter((b) => !b.absender);
+    if (mitKopf) best = mitKopf;
+    else if (frei.length) {
+      best = bester(frei);
+      const rivale = frei.find((b) => b !== best && b.plz);
+      if (rivale) {
+        const [a, z] = best.erstes < rivale.erstes ? [best, rivale] : [rivale, best];
+        return { fehler: E_MEHRDEUTIG(a.adresse[0], z.adresse[0]), unklar: [...a.adrItems, ...z.adrItems] };
+      }
+    } else return { fehler: E_EIGENE(best.adresse[0]), unklar: best.adrItems };
   }
+  if (eigen(best)) return { fehler: E_EIGENE(best.adresse[0]), unklar: best.adrItems };
   return { adresse: best.adresse, adrItems: best.adrItems, adrKey: best.key };
 }
 

@@ -22,8 +22,11 @@ export const NR_ZELLE_RE = /^\s*(?:Rechnung|Beleg|Invoice|Re\.?)\s*:?\s*$/i;
 // "Liefer-Datum") is not the invoice date.
 const ANDERES_DATUM = '(?<!(?:due|delivery|service|order|shipping|supply|payment|performance|start|end|offer|quote|expiry|expiration|posting)\\s*-?\\s*)'
   + '(?<!(?:liefer|leistungs|bestell|auftrags|fälligkeits|zahlungs|versand|angebots|eingangs|ausführungs|buchungs)-\\s*)';
+// Nor is "Datum der Lieferung", "Datum Ihrer Bestellung" or "Date of delivery": a bare
+// date word followed by what it dates (unless that is the invoice).
+const DATUM_VON_ETWAS = '(?!\\s+(?:der|des|ihrer|ihres|unserer|unseres|of|from)\\s+(?!rechnung|invoice))';
 export const DATUM_LABEL_RE = new RegExp(
-  `(?<![A-Za-zÄÖÜäöü])(?:Rechnungsdatum|Belegdatum|Invoice\\s*date|Date\\s*of\\s*issue|Date\\s*of\\s*invoice|Issue\\s*date|Billing\\s*date|${ANDERES_DATUM}(?:Datum|Date))(?![A-Za-zäöü])`, 'i');
+  `(?<![A-Za-zÄÖÜäöü])(?:Rechnungsdatum|Belegdatum|Invoice\\s*date|Date\\s*of\\s*issue|Date\\s*of\\s*invoice|Issue\\s*date|Billing\\s*date|${ANDERES_DATUM}(?:Datum|Date)${DATUM_VON_ETWAS})(?![A-Za-zäöü])`, 'i');
 
 export const KDNR_RE = new RegExp(
   '(?:Kunden\\s*(?:-\\s*)?(?:nummer|nr\\.?))|(?:Kd\\.?\\s*(?:-\\s*)?Nr\\.?)|' +

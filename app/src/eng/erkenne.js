@@ -152,8 +152,12 @@ export function erkenne(dok, stamm, profil) {
   if (!zahlung.faellig && zahlung.faelligTage === undefined) Object.assign(f, faelligImKopf(items, tables, tStart, datumIso));
   if (zahlung.zahltext) { f.zahltext = zahlung.zahltext; f.zahlsatz = zahlung.zahlsatz; }
 
-  const adr = adresseAus(items, tStart, stamm, profil?.adresse?.key);
-  if (adr.fehler) err.push(adr.fehler);
+  const adr = adresseAus(items, tStart, stamm, profil?.adresse?.key, tEnd);
+  if (adr.fehler) {
+    err.push(adr.fehler);
+    // The blocks that could not be told apart: the sender reading must not guess either.
+    if (adr.unklar) f.adrUnklar = adr.unklar;
+  }
   else { f.adresse = adr.adresse; f.adrItems = adr.adrItems; f.adrKey = adr.adrKey; }
   const anrede = anredeAus(items, tStart);
   if (anrede) f.anrede = anrede;

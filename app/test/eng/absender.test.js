@@ -96,22 +96,47 @@ test('the recipient in the address window is never taken; a body letterhead with
   assert.deepEqual([r.firma, r.strasse, r.plz, r.ort, r.stnr], ['Muster Beratung GmbH', 'Hauptstraße 1', '10115', 'Berlin', '27/123/45678']);
 });
 
-test('a sender block in sheet cells with other cells to its right', async () => {
-  const mappe = {
+test('a sender block in sheet cells: taken when the recipient is marked, never guessed between two plain blocks', async () => {
+  const mappe = (empfaenger, tel = '') => ({
     blaetter: [{
       zeilen: [
         ['Muster Beratung GmbH', '', '', 'Rechnung'],
         ['Hauptstraße 1', '', '', 'Rechnungsnummer:', 'R-1'],
         ['10115 Berlin', '', '', 'Datum:', '05.12.2026'],
+        ...(tel ? [[tel]] : []),
         [],
-        ['Kunde AG'], ['Hafenweg 5'], ['20095 Hamburg'],
+        ...empfaenger.map((z) => [z]),
         [],
         ['Bezeichnung', 'Menge', 'Preis', 'Betrag'],
         ['Beratung', 1, { v: 100, fmt: '#,##0.00' }, { v: 100, fmt: '#,##0.00' }],
         ['Gesamtbetrag', '', '', { v: 119, fmt: '#,##0.00' }],
       ],
     }],
-  };
-  const r = absender(await oeffneXlsx(await erzeuge(mappe, 'xlsx')), null);
-  assert.deepEqual([r.firma, r.strasse, r.plz, r.ort], ['Muster Beratung GmbH', 'Hauptstraße 1', '10115', 'Berlin']);
+  });
+  const muster = ['Muster Beratung GmbH', 'Hauptstraße 1', '10115', 'Berlin'];
+  const faelle = [
+    ['heading above the recipient', mappe(['Rechnungsempfänger:', 'Kunde AG', 'Hafenweg 5', '20095 Hamburg']), muster],
+    ['telephone in the letterhead', mappe(['Kunde AG', 'Hafenweg 5', '20095 Hamburg'], 'Tel. 030 123456'), muster],
+    // Either block may be the customer's: no name or address is taken from them.
+    ['two plain blocks', mappe(['Kunde AG', 'Hafenweg 5', '20095 Hamburg']), [undefined, undefined, undefined, undefined]],
+  ];
+  for (const [name, m, erwartet] of faelle) {
+    const r = absender(await oeffneXlsx(await erzeuge(m, 'xlsx')), null);
+    assert.deepEqual([r.firma, r.strasse, r.plz, r.ort], erwartet, name);
+  }
+});
+
+test("the customer's VAT id is never the seller's", () => {
+  const faelle = [
+    [['Ihre USt-IdNr.: FR40303265045', fuss('Steuernummer 27/123/45678')], null, undefined],
+    [['Customer VAT ID: FR40303265045'], null, undefined],
+    [['Kunde: USt-IdNr. ATU12345678', fuss('USt-IdNr. DE123456789')], null, 'DE123456789'],
+    // Recognised as the customer's elsewhere (inside the address block, say).
+    [['USt-IdNr. FR40303265045'], 'FR 40303265045', undefined],
+    [['USt-IdNr. DE123456789', 'Ihre USt-IdNr.: FR40303265045'], 'FR40303265045', 'DE123456789'],
+  ];
+  for (const [teile, kunde, erwartet] of faelle) {
+    const r = absenderAus(items(...teile), [], [], kunde);
+    assert.equal(r.ustid, erwartet, teile.map((t) => t.text ?? t).join(' / '));
+  }
 });

@@ -66,6 +66,10 @@ test('address lines into fields', () => {
       { name: 'Bedrijf BV', zusatz: '', strasse: 'Kade 3', plz: '1012 AB', ort: 'Amsterdam', land: 'NL' }],
     [['Kunde AG', 'Kundenweg 5', '20095 Hamburg', 'USt-IdNr.: DE123456789'],
       { name: 'Kunde AG', zusatz: '', strasse: 'Kundenweg 5', plz: '20095', ort: 'Hamburg', land: 'DE' }],
+    [['Kurhaus GmbH', 'Am Kurpark 1', '97688 BAD KISSINGEN'],
+      { name: 'Kurhaus GmbH', zusatz: '', strasse: 'Am Kurpark 1', plz: '97688', ort: 'BAD KISSINGEN', land: 'DE' }],
+    [['Kurhaus GmbH', 'Am Kurpark 1', 'D-97688 BAD KISSINGEN'],
+      { name: 'Kurhaus GmbH', zusatz: '', strasse: 'Am Kurpark 1', plz: '97688', ort: 'BAD KISSINGEN', land: 'DE' }],
     [['Nur Name'], { name: 'Nur Name', zusatz: '', strasse: '', plz: '', ort: '', land: 'DE' }],
     [['Frankreich', 'Paris'], { name: 'Frankreich', zusatz: '', strasse: 'Paris', plz: '', ort: '', land: 'DE' }],
   ];
@@ -106,6 +110,22 @@ test('zuRechnung: fields, positions, prepayments, payment text and due date', ()
   assert.equal(inv.vorausText, '1. Abschlag vom 01.10.2026 1.000,00 EUR; 2. Abschlag 500,50 EUR.');
   assert.deepEqual(inv.skonto, [{ tage: 10, prozent: 2 }]);
   assert.deepEqual(erk.warn, []);
+});
+
+test('zuRechnung: an order number from a description needs a digit', () => {
+  setzeFormate({ zf: 'de', df: 'dmy' });
+  const faelle = [
+    ['Montage laut Bestellung: PO-4711', 'PO-4711'],
+    ['Bestellnr. 4500012345 vom 01.12.2026', '4500012345'],
+    ['Lieferung gemäß Bestellung vom 12.11.2026', ''],
+    ['Bestellung Büromaterial', ''],
+    ['Bestellung 12.11.2026', ''],
+    ['Bestellung Nr. 778-A', '778-A'],
+  ];
+  for (const [bez, nr] of faelle) {
+    const inv = zuRechnung(erkennung({ nr: { value: '1' }, datum: { value: '05.12.2026' }, faelligTage: 14, pos: [position(1, 10, 10, { bez })] }));
+    assert.equal(inv.bestellnr, nr, bez);
+  }
 });
 
 test('zuRechnung: due date from a net term, from nothing (with the warning), and the payment sentence', () => {

@@ -71,21 +71,39 @@ test('a heading above the address is not its first line; a VAT id line is left o
   }
 });
 
-test('a letterhead in body paragraphs is not the recipient', () => {
+test('a letterhead in body paragraphs is never taken for the recipient: decided by evidence or refused', () => {
   formateErkennen('');
-  const brief = ['Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', '', 'Kunde AG', 'Hafenweg 5', '20095 Hamburg', '', 'Tabelle'];
-  // The sender's name in the footer marks the letterhead.
-  const mitFuss = items(...brief, { text: 'Muster Beratung GmbH · Geschäftsführer Max Muster', cont: 'footer' });
-  assert.deepEqual(adresseAus(mitFuss, 8, {}, null).adresse, ['Kunde AG', 'Hafenweg 5', '20095 Hamburg']);
-  // With the master data the letterhead loses its points.
-  const ohne = items(...brief);
-  assert.equal(adresseAus(ohne, 8, { firma: 'Muster Beratung GmbH' }, null).adresse[0], 'Kunde AG');
-  // Nothing tells the two apart: a refusal that names both, not a guess.
-  const a = adresseAus(ohne, 8, {}, null);
-  assert.match(a.fehler, /^Empfängeranschrift nicht eindeutig: .*„Muster Beratung GmbH“ und „Kunde AG“/);
-  // A heading settles it.
-  const kopf = items('Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', '', 'Rechnung an:', 'Kunde AG', 'Hafenweg 5', '20095 Hamburg', 'Tabelle');
-  assert.equal(adresseAus(kopf, 8, {}, null).fehler, undefined);
+  const kopf = ['Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', ''];
+  const kunde = ['Kunde AG', 'Hafenweg 5', '20095 Hamburg', ''];
+  const KUNDE = ['Kunde AG', 'Hafenweg 5', '20095 Hamburg'];
+  const MEHRDEUTIG = /^Empfängeranschrift nicht eindeutig: .*„Muster Beratung GmbH“ und „Kunde AG“/;
+  const EIGENE = /^Empfängeranschrift nicht erkannt: Die Anschrift „Muster Beratung GmbH“ vor der Positionstabelle ist offenbar die eigene/;
+  // [case, paragraphs before the table, paragraphs after it, master data, expected address or refusal]
+  const faelle = [
+    ['name in the footer', [...kopf, ...kunde], [{ text: 'Muster Beratung GmbH · Geschäftsführer Max Muster', cont: 'footer' }], {}, KUNDE],
+    ['master data', [...kopf, ...kunde], [], { firma: 'Muster Beratung GmbH' }, KUNDE],
+    ['name in the closing', [...kopf, ...kunde], ['Mit freundlichen Grüßen', 'Muster Beratung GmbH'], {}, KUNDE],
+    ['phone under the letterhead', ['Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', 'Tel. 030 123456', '', ...kunde], [], {}, KUNDE],
+    ['tagline in the letterhead', ['Muster Beratung GmbH', 'Ihr Partner für Beratung', 'Hauptstraße 1', '10115 Berlin', '', ...kunde], [], {}, KUNDE],
+    ['heading "Rechnung an"', [...kopf, 'Rechnung an:', ...kunde], [], {}, KUNDE],
+    ['heading "Kunde"', [...kopf, 'Kunde:', ...kunde], [], {}, KUNDE],
+    // A recipient that scores lower ("Kunden" in the street) must not lose to the letterhead.
+    ['recipient scoring lower', [...kopf, 'Kunde AG', 'Am Kundenweg 5', '20095 Hamburg', ''], [], {}, MEHRDEUTIG],
+    ['nothing tells them apart', [...kopf, ...kunde], [], {}, MEHRDEUTIG],
+    // The only address is the sender's own: the buyer would be the seller.
+    ['only the own address', kopf, [], { firma: 'Muster Beratung GmbH' }, EIGENE],
+    ['only the own address, named in the footer', kopf, [{ text: 'Muster Beratung GmbH · Berlin', cont: 'footer' }], {}, EIGENE],
+    ['only the own address, with phone', ['Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', 'Tel. 030 123456'], [], {}, EIGENE],
+  ];
+  for (const [name, vor, nach, stamm, erwartet] of faelle) {
+    const its = items(...vor, 'Tabelle', ...nach);
+    const tStart = vor.length;
+    const a = adresseAus(its, tStart, stamm, null, tStart);
+    if (erwartet instanceof RegExp) {
+      assert.match(a.fehler ?? '', erwartet, name);
+      assert.ok(a.unklar.length > 0 && a.adresse === undefined, name);
+    } else assert.deepEqual([a.fehler, a.adresse], [undefined, erwartet], name);
+  }
 });
 
 test('a delivery address block does not beat the billing address', () => {

@@ -26,6 +26,7 @@ const ABGELEHNT = {
   'd13-englisch-us-datum': /Für diesen Empfängertyp darf keine Umsatzsteuer ausgewiesen sein/, // German VAT to a US company
   'o20-odt-abschnitte-seitenvorlage': /Für diesen Empfängertyp darf keine Umsatzsteuer ausgewiesen sein/,
   'd18-layouttabelle-summe': /nicht in der PDF gefunden/, // the nested table is printed without its columns
+  'e14-briefkopf-unklar': /Empfängeranschrift nicht eindeutig/, // two plain address blocks: never guessed
 };
 
 test('corpus invoices with their LibreOffice PDF/A: accepted ones give valid ZUGFeRD PDFs and XML, the others are refused for their reason', async () => {
