@@ -46,7 +46,7 @@ test('"Beenden" in the archive warning ends the host and leaves the end text', a
     const seite = await neueSeite(browser);
     await seite.goto(host.basis);
     await seite.click('#zipEnde');
-    await seite.waitForFunction(() => document.body.textContent.includes('entpacken'));
+    await seite.waitForFunction(() => document.querySelector('body > .ende') !== null);
     assert.equal((await seite.textContent('body')).trim(), 'Das Programm wurde beendet. Bitte die ZIP-Datei zuerst entpacken.');
     assert.equal(await endetBinnen(host, 8000), true);
     await seite.context().close();
@@ -71,7 +71,8 @@ test('in program mode the conversion tab speaks of the office programs and "Been
     if (gefunden.length) assert.match(office, new RegExp('^Gefundene Office-Programme: ' + gefunden.join(', ') + '\\. '));
     else assert.match(office, /^Auf diesem Rechner wurde kein Office gefunden/);
     for (const sel of ['[data-zub="beispiele"]', 'a[href="LIESMICH.txt"]']) assert.equal(await seite.$eval(sel, (e) => e.hidden || e.closest('[hidden]') !== null), false, sel);
-    assert.equal(await seite.$eval('#ordnerKarte', (e) => e.hidden), true, 'the browser folder card gives way to the filing folders');
+    await seite.waitForSelector('#ordnerProg', { state: 'attached' });
+    assert.equal(await seite.$eval('#ordnerWahl', (e) => e.closest('[hidden]') !== null), true, 'the browser folder button gives way to the filing folders');
 
     // A file dropped beside the drop zones leaves the page where it is.
     await seite.evaluate(() => {
@@ -82,7 +83,7 @@ test('in program mode the conversion tab speaks of the office programs and "Been
     assert.equal(seite.url(), host.basis);
 
     await seite.click('#beenden');
-    await seite.waitForFunction(() => document.body.textContent.includes('beendet'));
+    await seite.waitForFunction(() => document.querySelector('body > .ende') !== null);
     assert.equal((await seite.textContent('body')).trim(), 'Das Tarvelo wurde beendet. Dieses Fenster schließt sich gleich.');
     assert.equal(await endetBinnen(host, 8000), true, 'the host ends');
     assert.match(host.log(), /Beendet\r?\n$/);
@@ -107,7 +108,7 @@ test('withdrawing consent asks first, then the host deletes the record and ends'
     assert.equal(host.laeuft, true, 'cancelled: nothing happens');
     await seite.click('#zustWeg');
     await seite.click('.kvxDialog button:has-text("OK")');
-    await seite.waitForFunction(() => document.body.textContent.includes('zurückgenommen'));
+    await seite.waitForFunction(() => document.querySelector('body > .ende') !== null);
     assert.equal((await seite.textContent('body')).trim(), 'Die Zustimmung wurde zurückgenommen. Das Programm wurde beendet.');
     assert.equal(await endetBinnen(host, 8000), true);
     assert.equal(existsSync(join(host.daten, 'zustimmung.json')), false);

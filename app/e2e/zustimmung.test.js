@@ -109,7 +109,7 @@ test('refusing ends the host, leaves only the refusal text and records no consen
     await seite.goto(host.basis);
     await seite.waitForSelector('#zustimmung');
     await seite.click('#zNein');
-    await seite.waitForFunction(() => document.body.textContent.includes('Das Programm wurde beendet.'));
+    await seite.waitForFunction(() => document.querySelector('body > .ende') !== null);
     assert.equal((await seite.textContent('body')).trim(),
       'Ohne Zustimmung zu den Nutzungsbedingungen kann das Tarvelo nicht verwendet werden. Das Programm wurde beendet.');
     assert.ok(await warteBis(() => !host.laeuft, 5000), 'the host ends after a refusal');
@@ -143,7 +143,7 @@ test('opened from disk the page asks once per browser, remembers the tick and sh
   assert.equal(await seite.isHidden('#beenden'), true);
   assert.equal(await seite.isHidden('[data-zub="beispiele"]'), true);
   assert.equal(await seite.$eval('#ordnerKarte', (e) => e.hidden), false, 'the result folder card belongs to the stand-alone page');
-  assert.equal(await seite.$eval('#ablageKarte', (e) => e.hidden), true);
+  assert.equal(await seite.$('#ordnerProg'), null, 'no filing folders without the host');
   const module = await seite.evaluate(() => [typeof ER.round2, typeof ERP, typeof ENG, typeof I18N.tr, I18N.LANG]);
   assert.deepEqual(module, ['function', 'object', 'object', 'function', 'de']);
   assert.deepEqual(seite.fehler, []);
@@ -200,7 +200,7 @@ test('stand-alone: a revocation or changed terms ask again, and the browser keep
   await seite.click('#nav [data-t="hilfe"]');
   await seite.click('#zustWeg');
   await seite.click('.kvxDialog button:has-text("OK")');
-  await seite.waitForFunction(() => document.body.textContent.includes('zurückgenommen'));
+  await seite.waitForFunction(() => document.querySelector('body > .ende') !== null);
   assert.equal((await seite.textContent('body')).trim(), 'Die Zustimmung wurde zurückgenommen. Dieses Fenster kann geschlossen werden.');
   liste = JSON.parse(await seite.evaluate(() => localStorage.getItem('tarvelo-v1-zustimmungen')));
   assert.equal(liste.length, 500, 'the oldest entry gave way');

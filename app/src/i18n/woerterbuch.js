@@ -278,6 +278,31 @@ export const EN = Object.freeze({
   'Bosnien und Herzegowina': 'Bosnia and Herzegovina', 'Serbien': 'Serbia', 'Türkei': 'Turkey',
   'Vereinigte Arabische Emirate': 'United Arab Emirates',
   '{*} ({*})': '{0} ({1})',
+  // Folder settings in program mode
+  'INPUT-Ordner': 'INPUT folder',
+  'OUTPUT-Ordner': 'OUTPUT folder',
+  'selbst gewählt': 'chosen by you',
+  'Standard (Dokumente)': 'Default (Documents)',
+  'Standard (neben dem Programm)': 'Default (beside the program)',
+  'Ordner wählen …': 'Choose folder …',
+  'Pfad übernehmen': 'Use path',
+  'Standard': 'Default',
+  'Öffnen': 'Open',
+  'Auch Netzlaufwerke gehen: mit Laufwerksbuchstabe (z. B. N:\\Rechnungen\\INPUT) oder als Netzwerkpfad (\\\\server\\freigabe\\INPUT). Ist ein gewählter Ordner nicht erreichbar, verarbeitet das Werkzeug nichts, bis er wieder da ist; es weicht nie auf einen anderen Ordner aus. In OUTPUT legt es die Unterordner Originale, Prüfberichte und Vorlagen an. Es wird nie etwas überschrieben.':
+    'Network drives work too: with a drive letter (e.g. N:\\Rechnungen\\INPUT) or as a network path (\\\\server\\share\\INPUT). If a chosen folder cannot be reached, the tool processes nothing until it is back; it never falls back to another folder. In OUTPUT it creates the subfolders Originale, Prüfberichte and Vorlagen. Nothing is ever overwritten.',
+  '✕ Bitte einen Ordner angeben.': '✕ Please enter a folder.',
+  '⏳ Ordner wird geprüft …': '⏳ Checking the folder …',
+  'Den Ordner gibt es noch nicht:\n{*}\n\nSoll er angelegt werden?': 'The folder does not exist yet:\n{0}\n\nShall it be created?',
+  '{*}-Ordner ändern?\n\nNeu: {*}\nBisher: {*}\n\nDateien im bisherigen Ordner bleiben dort, es wird nichts verschoben.':
+    'Change the {0} folder?\n\nNew: {1}\nSo far: {2}\n\nFiles in the previous folder stay there; nothing is moved.',
+  '✓ Gespeichert. Die Liste wird neu geladen …': '✓ Saved. The list is being reloaded …',
+  '⏳ Der Windows-Ordnerdialog ist geöffnet (eventuell hinter diesem Fenster). Dort kannst du auch einen neuen Ordner anlegen.':
+    '⏳ The Windows folder dialog is open (perhaps behind this window). You can also create a new folder there.',
+  '{*}-Ordner auf den Standard zurücksetzen (neben dem Programm)?\n\nDateien im bisherigen Ordner bleiben dort, es wird nichts verschoben.':
+    'Reset the {0} folder to the default (beside the program)?\n\nFiles in the previous folder stay there; nothing is moved.',
+  '✓ Zurückgesetzt. Die Liste wird neu geladen …': '✓ Reset. The list is being reloaded …',
+  'Auch einzeln hineingezogene Rechnungen landen in': 'Invoices dropped in one by one also end up in',
+  'Es wird nie etwas überschrieben.': 'Nothing is ever overwritten.',
   'Das Programm antwortet nicht: {*}': 'The program does not answer: {0}',
   'Fehler {*}': 'Error {0}',
 });

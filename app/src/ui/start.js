@@ -9,9 +9,13 @@ import { renderStamm, startHinweis } from './stamm.js';
 import { renderKunden, kundeForm } from './kunden.js';
 import { ordnerLaden, ordnerVerdrahten } from './ordner.js';
 import { sicherungVerdrahten } from './sicherung.js';
-import { programmPruefen } from './programm.js';
+import { programmPruefen, beiProgramm } from './programm.js';
+import { ablageLaden } from './ablage.js';
 import { zubehoerAnzeigen, zubehoerVerdrahten } from './zubehoer.js';
 import { HAKEN } from './haken.js';
+
+// In program mode the folder settings come from the host's folder record.
+beiProgramm(() => ablageLaden().catch((e) => toast('<div class="msg err">✕ ' + esc(e.message) + '</div>')));
 
 async function init() {
   spracheEinrichten();

@@ -1,0 +1,91 @@
+// The INPUT/OUTPUT folder settings in program mode against the real host.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { starteHost } from './helfer/host.js';
+import { starteBrowser, neueSeite } from './helfer/browser.js';
+
+let browser;
+before(async () => { browser = await starteBrowser(); });
+after(async () => { await browser?.close(); });
+
+async function einstellungen(seite, host) {
+  await seite.goto(host.basis);
+  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+  await seite.waitForSelector('#ordnerProg', { state: 'attached' });
+  await seite.click('#nav [data-t="einst"]');
+}
+
+async function dialog(seite, text, knopf = 'OK') {
+  await seite.waitForSelector('.kvxDialog');
+  assert.equal(await seite.$eval('.kvxDialog .box > div', (d) => d.innerText), text);
+  await seite.click('.kvxDialog button:has-text("' + knopf + '")');
+  // the next question may follow at once: wait only until this one is gone
+  await seite.waitForFunction((t) => ![...document.querySelectorAll('.kvxDialog .box > div')].some((d) => d.innerText === t), text);
+}
+
+test('a new OUTPUT folder is checked, created after two questions, and reset to the default again', async () => {
+  const host = await starteHost();
+  try {
+    const seite = await neueSeite(browser);
+    await seite.goto(host.basis);
+    await seite.waitForSelector('#zustimmung');
+    await seite.check('#zHaken');
+    await seite.click('#zJa');
+    await seite.waitForSelector('#ordnerProg', { state: 'attached' });
+    await seite.click('#nav [data-t="einst"]');
+    const stdIn = join(host.ablage, 'INPUT');
+    const stdOut = join(host.ablage, 'OUTPUT');
+    assert.equal(await seite.inputValue('#op_input'), stdIn);
+    assert.equal(await seite.inputValue('#op_output'), stdOut);
+    assert.equal(await seite.textContent('[data-op="output"] .badge'), 'Standard (neben dem Programm)');
+    assert.equal(await seite.$('[data-op="output"] [data-opstandard]'), null, 'no reset for a default folder');
+    assert.equal(await seite.textContent('#ordnerHinweis'), 'Auch einzeln hineingezogene Rechnungen landen in OUTPUT (' + stdOut + '). Es wird nie etwas überschrieben.');
+
+    await seite.fill('#op_output', '   ');
+    await seite.click('[data-op="output"] [data-opuebernehmen]');
+    assert.equal(await seite.textContent('#opMeld'), '✕ Bitte einen Ordner angeben.');
+
+    // OUTPUT inside INPUT is refused by the host
+    await seite.fill('#op_output', join(stdIn, 'drin'));
+    await seite.click('[data-op="output"] [data-opuebernehmen]');
+    await seite.waitForFunction(() => document.getElementById('opMeld').textContent.startsWith('✕'));
+    assert.equal(await seite.textContent('#opMeld'), '✕ INPUT und OUTPUT müssen zwei getrennte Ordner sein und dürfen nicht ineinander liegen.');
+
+    // a missing folder: refusing the first question puts the field back
+    const neu = join(host.tmp, 'woanders', 'Ergebnisse');
+    await seite.fill('#op_output', neu);
+    await seite.click('[data-op="output"] [data-opuebernehmen]');
+    await dialog(seite, 'Den Ordner gibt es noch nicht:\n' + neu + '\n\nSoll er angelegt werden?', 'Abbrechen');
+    assert.equal(await seite.inputValue('#op_output'), stdOut);
+    assert.equal(await seite.textContent('#opMeld'), '');
+    assert.equal(existsSync(neu), false);
+
+    await seite.fill('#op_output', neu);
+    await seite.click('[data-op="output"] [data-opuebernehmen]');
+    await dialog(seite, 'Den Ordner gibt es noch nicht:\n' + neu + '\n\nSoll er angelegt werden?');
+    const geladen = seite.waitForEvent('load');
+    await dialog(seite, 'OUTPUT-Ordner ändern?\n\nNeu: ' + neu + '\nBisher: ' + stdOut + '\n\nDateien im bisherigen Ordner bleiben dort, es wird nichts verschoben.');
+    await seite.waitForFunction(() => document.getElementById('opMeld')?.textContent.startsWith('✓'));
+    assert.equal(await seite.textContent('#opMeld'), '✓ Gespeichert. Die Liste wird neu geladen …');
+    await geladen;
+    await einstellungen(seite, host);
+    assert.equal(await seite.inputValue('#op_output'), neu);
+    assert.equal(await seite.textContent('[data-op="output"] .badge'), 'selbst gewählt');
+    assert.equal(existsSync(neu), true, 'created by the host');
+    assert.equal(JSON.parse(readFileSync(join(host.daten, 'ordner.json'), 'utf8')).output, neu);
+
+    await seite.click('[data-op="output"] [data-opstandard]');
+    const wieder = seite.waitForEvent('load');
+    await dialog(seite, 'OUTPUT-Ordner auf den Standard zurücksetzen (neben dem Programm)?\n\nDateien im bisherigen Ordner bleiben dort, es wird nichts verschoben.');
+    await wieder;
+    await einstellungen(seite, host);
+    assert.equal(await seite.inputValue('#op_output'), stdOut);
+    assert.match(host.log(), /Ordnerwahl OUTPUT: zurück auf Standard/);
+    assert.deepEqual(seite.fehler, []);
+    await seite.context().close();
+  } finally {
+    await host.stop();
+  }
+});
