@@ -300,6 +300,14 @@ test('a Names reference that leads nowhere is replaced by a names dictionary in 
   assert.equal(dget(info.cat, 'Names').t, 'dict');
 });
 
+test('a title ending in a NUL, as some producers write it, gives a readable XMP packet', async () => {
+  const ein = klein('<</Type/Catalog/Pages 2 0 R>>', [{ n: 5, body: '<</Title<FEFF00520045002D00370000>>>' }], { trailer: '/Info 5 0 R' });
+  const aus = await embedZugferd(ein, XML, { zuPdfA: true, date: DATUM });
+  ablegen('titel-mit-nul', aus);
+  const info = await pruefeZugferd(aus, XML);
+  assert.match(info.xmp, /<rdf:li xml:lang="x-default">RE-7<\/rdf:li>/);
+});
+
 test('an input without file identifier gets the new random one twice', async () => {
   const ein = baue([{ n: 1, body: '<</Type/Catalog/Pages 2 0 R>>' }, ...SEITE], { trailer: '/Root 1 0 R' });
   const aus = await embedZugferd(ein, XML, { zuPdfA: true, date: DATUM });

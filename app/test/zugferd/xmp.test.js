@@ -128,6 +128,13 @@ test('frischeXmp: one-line packet, escaped title in dc:title, no title element w
   const ohne = parse(frischeXmp(''));
   pruefeFacturX(ohne);
   assert.equal(ohne.getElementsByTagNameNS('http://purl.org/dc/elements/1.1/', 'title').length, 0);
+  // Characters XML does not allow are left out (producers end Info strings with a NUL, and a
+  // broken UTF-16 string gives lone surrogates); a title of nothing else gets no title element.
+  const faelle = [['RE-7\u0000', 'RE-7'], ['a\u0001b\u000bc\tz', 'abc\tz'], ['x\uD800y\uDC00', 'xy'], ['😀\uFFFF', '😀'], ['\u0000\u0000', null]];
+  for (const [ein, aus] of faelle) {
+    const t = parse(frischeXmp(ein)).getElementsByTagNameNS('http://purl.org/dc/elements/1.1/', 'title');
+    assert.equal(t.length ? t[0].textContent : null, aus, JSON.stringify(ein));
+  }
 });
 
 test('pdfDate gives local time with the offset from universal time', () => {

@@ -125,8 +125,13 @@ export function xmlEscape(t) {
     .replace(/"/g, '&quot;').replace(/'/g, '&apos;');
 }
 
+// Characters that XML 1.0 does not allow: control codes, lone surrogates, U+FFFE and U+FFFF.
+// Some producers end their Info strings with a NUL, which would make the packet unreadable.
+const KEIN_XML = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
 /** A new PDF/A-3B packet for a converted PDF, carrying the title when there is one. */
-export function frischeXmp(title) {
+export function frischeXmp(titel) {
+  const title = String(titel ?? '').replace(KEIN_XML, '');
   let s = '<?xpacket begin="\uFEFF" id="W5M0MpCehiHzreSzNTczkc9d"?>'
     + '<x:xmpmeta xmlns:x="' + NS.x + '">'
     + '<rdf:RDF xmlns:rdf="' + NS.rdf + '">'
