@@ -26,13 +26,16 @@ export const designLaden = () => {
   return d && typeof d === 'object' ? d : {};
 };
 
+// Only an image data address is ever used as the own logo (a restored backup may hold anything).
+const logoVon = (d) => (typeof d.logo === 'string' && d.logo.startsWith('data:image/') ? d.logo : '');
+
 export function designAnwenden(d = designLaden()) {
   const f = farben(farbeOk(d.farbe) ? d.farbe : STANDARD_FARBE);
   const wurzel = document.documentElement.style;
   wurzel.setProperty('--acc', f.acc);
   wurzel.setProperty('--acc-d', f.accD);
   wurzel.setProperty('--acc-l', f.accL);
-  const eigenesLogo = typeof d.logo === 'string' && d.logo.startsWith('data:image/') ? d.logo : '';
+  const eigenesLogo = logoVon(d);
   const kopfLogo = $('hdrLogo');
   if (kopfLogo) kopfLogo.src = eigenesLogo || LOGO_VANDREL;
   const ueber = $('ueberLogo');
@@ -77,8 +80,9 @@ export function designFelder(d = designLaden()) {
   if (farbe) farbe.value = farbeOk(d.farbe) ? d.farbe.toLowerCase() : STANDARD_FARBE;
   const vor = $('d_logoVorschau');
   if (vor) {
-    vor.hidden = !d.logo;
-    if (d.logo) vor.src = d.logo; else vor.removeAttribute('src');
+    const logo = logoVon(d);
+    vor.hidden = !logo;
+    if (logo) vor.src = logo; else vor.removeAttribute('src');
   }
 }
 
