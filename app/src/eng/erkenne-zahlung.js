@@ -95,10 +95,40 @@ export function skontoAus(text, datumIso) {
 
 const ZAHLWORT_RE = /zahl|überweis|fällig|begleich|erstatt|gutschreib|pay|paid|due|netto|ohne\s*abzug|skonto|konto|remit|transfer|terms|discount|(?<![\p{L}\p{N}])net\s*\d/iu;
 
+// The sentences that speak of payment, each with its place in the paragraph.
+function zahlSaetzeMitStelle(text) {
+  const t = String(text ?? '');
+  const aus = [];
+  const TRENN = /(?<=[.!?])\s+|\n/g;
+  let ab = 0;
+  const nimm = (bis) => {
+    const roh = t.slice(ab, bis);
+    const satz = roh.trim();
+    if (satz && ZAHLWORT_RE.test(roh)) aus.push({ s: ab + roh.indexOf(satz), text: satz });
+  };
+  let m;
+  while ((m = TRENN.exec(t))) {
+    nimm(m.index);
+    ab = m.index + m[0].length;
+    if (m[0].length === 0) TRENN.lastIndex++;
+  }
+  nimm(t.length);
+  return aus;
+}
+
 /** The sentences of a paragraph that speak of payment, joined with blanks ("" when none). */
 export function zahlSaetze(text) {
-  const saetze = String(text ?? '').split(/(?<=[.!?])\s+|\n/);
-  return saetze.filter((s) => ZAHLWORT_RE.test(s)).map((s) => s.trim()).filter(Boolean).join(' ');
+  return zahlSaetzeMitStelle(text).map((x) => x.text).join(' ');
+}
+
+// A place in the joined payment sentences as a place in the paragraph.
+function stelleImText(saetze, idx) {
+  let ab = 0;
+  for (const x of saetze) {
+    if (idx < ab + x.text.length) return x.s + Math.max(0, idx - ab);
+    ab += x.text.length + 1;
+  }
+  return -1;
 }
 
 const ZIEL_RE = new RegExp([
@@ -115,14 +145,18 @@ const ZIEL_RE = new RegExp([
   '(?<![\\p{L}\\p{N}])by',
 ].map((a) => '(?:' + a + ')\\s*').join('|'), 'giu');
 
-/** The first target word directly followed by a date: {datum, idx} with idx into text. */
-export function zielDatum(text) {
+/**
+ * The first target word directly followed by a date: {datum, idx} with idx into text.
+ * A date before the invoice date is no due date ("Leistung vom 01.11. bis 30.11.2026,
+ * zahlbar innerhalb von 14 Tagen"): the search goes on after it.
+ */
+export function zielDatum(text, datumIso = null) {
   ZIEL_RE.lastIndex = 0;
   let m;
   while ((m = ZIEL_RE.exec(text))) {
     const nach = m.index + m[0].length;
     const d = datumAus(text.slice(nach, nach + 40));
-    if (d && d.idx === 0) return { ...d, idx: nach };
+    if (d && d.idx === 0 && !(datumIso && d.iso < datumIso)) return { ...d, idx: nach };
     if (m[0].length === 0) ZIEL_RE.lastIndex++;
   }
   return null;
@@ -162,13 +196,15 @@ export function sofort(text) {
 export function zahlungAus(items, tEnd, datumIso, mitSkonto) {
   for (const it of items) {
     if (it.i <= tEnd || it.cont === 'footer') continue;
-    const satz = zahlSaetze(it.text);
+    const saetze = zahlSaetzeMitStelle(it.text);
+    const satz = saetze.map((x) => x.text).join(' ');
     if (!satz) continue;
     const suche = mitSkonto ? skontoAus(satz, datumIso).ohne : satz;
-    const d = zielDatum(suche);
+    const d = zielDatum(suche, datumIso);
     if (d) {
-      let s = it.text.indexOf(d.raw);
-      if (s < 0) s = 0;
+      // The offsets point at the date itself, not at an earlier one with the same text.
+      let s = stelleImText(saetze, d.idx);
+      if (s < 0 || it.text.slice(s, s + d.raw.length) !== d.raw) s = Math.max(0, it.text.indexOf(d.raw));
       return {
         faellig: { iso: d.iso, it, s, e: s + d.raw.length, lang: d.lang, stil: d.stil },
         zahltext: it, zahlsatz: satz,

@@ -59,6 +59,8 @@ function nrUnterTitel(items, tables, tStart) {
   return null;
 }
 
+const ANDERES_VOR_DATUM = /liefer|leistung|ausführ|bestell|auftrag|angebot|stand|frist|fällig|zahl|zeitraum|datum|vom|delivery|service|order|due|date|period/i;
+
 // The invoice date written without a label: "Rechnung Nr. 2026-55 vom 20.11.2026" right
 // after the number, or a line "Kiel, 28.09.2026" (place and date) before the table.
 function datumOhneLabel(items, nr, tStart) {
@@ -76,7 +78,8 @@ function datumOhneLabel(items, nr, tStart) {
   for (const it of items) {
     if (it.i >= tStart || it.cont === 'footer') continue;
     const m = /^\s*\p{Lu}[\p{L} .()/-]{1,40},\s*/u.exec(it.text);
-    if (!m) continue;
+    // "Lieferung, 28.11.2026" or "Stand, 01.12.2026" date something else than the invoice.
+    if (!m || ANDERES_VOR_DATUM.test(m[0])) continue;
     const d = datumAus(it.text.slice(m[0].length));
     if (d && d.idx === 0 && it.text.slice(m[0].length + d.len).trim() === '') {
       const s = m[0].length;

@@ -44,6 +44,21 @@ test('header fields with their offsets, table bounds and the notation', async ()
   assert.deepEqual(f.adresse, ['Kunde AG', 'Hafenweg 5', '20095 Hamburg']);
 });
 
+test('an invoice date without a label: after the number or as place and date, never another date', async () => {
+  const faelle = [
+    [['Rechnung Nr. 2026-55 vom 20.11.2026'], '20.11.2026'],
+    [['Rechnung Nr. 2026-55', 'Kiel, 28.09.2026'], '28.09.2026'],
+    [['Rechnung Nr. 2026-55', 'Lieferung, 28.11.2026'], null],
+    [['Rechnung Nr. 2026-55', 'Bestellung vom, 02.11.2026'], null],
+    [['Rechnung Nr. 2026-55', 'Kiel, 28.09.2026 (Eingang)'], null],
+  ];
+  for (const [kopf, datum] of faelle) {
+    const e = erkenne(await word([...ANSCHRIFT, ...kopf, 'Leistungszeitraum: 01.11.2026 – 15.11.2026', TABELLE, ...SUMMEN]), {}, null);
+    assert.equal(e.f.datum?.value ?? null, datum, kopf.join(' / '));
+    assert.equal(e.err.includes(E_DATUM), datum === null, kopf.join(' / '));
+  }
+});
+
 test('what is missing is reported, a partial invoice only warns about its period', async () => {
   const e = erkenne(await word(['Hallo', TABELLE, ...SUMMEN]), {}, null);
   assert.deepEqual(e.err, [E_NR, E_DATUM, E_ZEITRAUM, 'Empfängeranschrift nicht erkannt.']);

@@ -58,6 +58,13 @@ test('due date: the first target word directly followed by a date', () => {
     ['Rechnung vom 05.12.2026, bitte bezahlen', null],
   ];
   for (const [text, iso] of faelle) assert.equal(zielDatum(text)?.iso ?? null, iso, text);
+  // With the invoice date known, an earlier date is never the due date.
+  const mitDatum = [
+    ['Leistung bis 30.11.2026, zahlbar bis 19.12.2026.', '2026-12-19'],
+    ['Leistung bis 30.11.2026, zahlbar innerhalb von 14 Tagen.', null],
+    ['Zahlbar bis 05.12.2026.', '2026-12-05'],
+  ];
+  for (const [text, iso] of mitDatum) assert.equal(zielDatum(text, '2026-12-05')?.iso ?? null, iso, text);
 });
 
 test('payment term in days', () => {
@@ -95,6 +102,10 @@ test('zahlungAus: first paragraph after the table with a due date, a term or "im
   for (const text of ['Payment is due upon receipt.', 'Terms: Due: upon receipt', 'Der Betrag ist sofort fällig.', 'Bitte umgehend überweisen.']) {
     assert.equal(zahlungAus([{ i: 0, cont: 'body', text: 'x' }, { i: 1, cont: 'body', text }], 0, null, false).faelligTage, 0, text);
   }
+  // The offsets are those of the due date, also when the same date stood earlier in the paragraph.
+  const doppelt = 'Lieferung am 30.12.2026 geplant.\nZahlbar bis 30.12.2026.';
+  const d = zahlungAus([{ i: 0, cont: 'body', text: 'x' }, { i: 1, cont: 'body', text: doppelt }], 0, '2026-12-05', false).faellig;
+  assert.deepEqual([d.iso, d.s, doppelt.slice(d.s, d.e)], ['2026-12-30', doppelt.lastIndexOf('30.12.2026'), '30.12.2026']);
   const fuss = [{ i: 0, cont: 'body', text: 'x' }, items[3]];
   assert.deepEqual(zahlungAus(fuss, 0, null, false), {});
 });
