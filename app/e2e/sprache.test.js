@@ -74,6 +74,20 @@ test('content inserted after the start comes out English; user data marked data-
   await seite.context().close();
 });
 
+test('a report page is translated as a whole document, its data-notr parts left alone', async () => {
+  const seite = await neueSeite(browser, { locale: 'en-US' });
+  await bereit(seite);
+  const html = await seite.evaluate(() => I18N.trHtml('<!DOCTYPE html><html lang="de"><head><title>Kunden</title></head><body>'
+    + '<h1>Umwandeln</h1><p title="Kunden">Privatperson · Unternehmen in Deutschland</p><span data-notr>Kunden</span><code>Kunden</code></body></html>'));
+  assert.ok(html.startsWith('<!DOCTYPE html>\n<html lang="en">'), html.slice(0, 40));
+  assert.match(html, /<title>Customers<\/title>/);
+  assert.match(html, /<h1>Convert<\/h1>/);
+  assert.match(html, /<p title="Customers">Private person · Company in Germany<\/p>/);
+  assert.match(html, /<span data-notr="">Kunden<\/span>/);
+  assert.match(html, /<code>Kunden<\/code>/);
+  await seite.context().close();
+});
+
 test('the stored choice wins over the browser language, and the switch stores a new choice', async () => {
   const seite = await neueSeite(browser, { locale: 'de-AT' });
   await seite.addInitScript(() => { if (!sessionStorage.getItem('gesetzt')) { localStorage.setItem('kvx-sprache', 'en'); sessionStorage.setItem('gesetzt', '1'); } });
@@ -81,8 +95,9 @@ test('the stored choice wins over the browser language, and the switch stores a 
   assert.equal(await seite.textContent('#nav [data-t="umwandeln"]'), 'Convert');
   assert.equal(await seite.getAttribute('#sprachSw [data-sprache="en"]', 'class'), 'on');
   assert.equal(await seite.inputValue('#d_sprache'), 'en');
-  await Promise.all([seite.waitForEvent('load'), seite.click('#sprachSw [data-sprache="de"]')]);
-  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+  await seite.click('#sprachSw [data-sprache="de"]');
+  // the reloaded page, not the old one that is still ready
+  await seite.waitForSelector('html[lang="de"][data-bereit]', { state: 'attached' });
   assert.equal(await seite.evaluate(() => localStorage.getItem('kvx-sprache')), 'de');
   assert.equal(await seite.textContent('#nav [data-t="umwandeln"]'), 'Umwandeln');
   assert.equal(await seite.getAttribute('html', 'lang'), 'de');
