@@ -258,3 +258,22 @@ test('document allowances and charges: percentage check, several rates refused, 
     zuab: [{ art: 'abschlag', label: 'Rabatt', b: { v: 10 }, pct: NaN }] });
   assert.deepEqual(mehrere.fehler, ['Rabatt bzw. Zuschlag auf die ganze Rechnung bei mehreren Steuersätzen unterstützt das Werkzeug noch nicht. Bitte je Steuersatz als eigene Position ausweisen.']);
 });
+
+test('rate searches: exactly at their bounds (14 and 16 positions) they still run, one more position refuses', () => {
+  // Amounts 10, 11, 12 …: only the position of 10,00 € gives 1,90 € at 19 %, so the split is unique.
+  const positionen = (n) => Array.from({ length: n }, (_, k) => position(1, 10 + k, 10 + k));
+  const summe7 = (n) => Math.round((positionen(n).reduce((a, p) => a + p.netto, 0) - 10) * 7) / 100;
+  const mehr = 'Mehrere Steuersätze: Die Zuordnung zu den Positionen ist nicht eindeutig. Bitte in der Bezeichnung den Satz angeben, z. B. „(7 %)“.';
+  const frei = 'Steuerfreie und steuerpflichtige Positionen: Die Zuordnung ist nicht eindeutig. Bitte bei den steuerfreien Positionen „steuerfrei“ in die Bezeichnung schreiben oder eine Spalte „USt“ mit 0 % bzw. dem Steuersatz anlegen.';
+  const faelle = [
+    ['two rates', 16, {}, (n) => [summe('MwSt. 19 %', 1.9, { rate: 19 }), summe('MwSt. 7 %', summe7(n), { rate: 7 })], 7, mehr],
+    ['exempt and 19 %', 14, { steuerfall: 'steuerfrei', befreiungsgrund: 'Steuerfrei nach § 4 Nr. 14 UStG.' },
+      () => [summe('MwSt. 19 %', 1.9, { rate: 19 })], 0, frei],
+  ];
+  for (const [name, grenze, f, ust, rest, meldung] of faelle) {
+    const genau = rechne({ ...f, pos: positionen(grenze), ust: ust(grenze) });
+    assert.deepEqual(genau.fehler, [], name);
+    assert.deepEqual(genau.inv.positionen.map((p) => p.ust), [19, ...Array(grenze - 1).fill(rest)], name);
+    assert.deepEqual(rechne({ ...f, pos: positionen(grenze + 1), ust: ust(grenze + 1) }).fehler, [meldung], name + ', one more');
+  }
+});
