@@ -283,6 +283,30 @@ test('objects from object streams are copied whole: a Length kept there, a strea
   }
 });
 
+test('an ordinary PDF with a comment: the comment gets an empty appearance, its popup and links none', async () => {
+  const pdf = baue([
+    { n: 1, body: '<</Type/Catalog/Pages 2 0 R>>' },
+    { n: 2, body: '<</Type/Pages/Kids[3 0 R]/Count 1>>' },
+    { n: 3, body: '<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Resources<<>>/Contents 4 0 R/Annots[5 0 R 6 0 R 7 0 R 8 0 R]>>' },
+    { n: 4, body: '<<>>', stream: '0 0 1 rg 10 10 50 50 re f' },
+    { n: 5, body: '<</Type/Annot/Subtype/Text/Rect[10 10 30 30]/Contents(Bitte pr\\374fen)/Popup 6 0 R>>' },
+    { n: 6, body: '<</Type/Annot/Subtype/Popup/Rect[30 30 90 90]/Parent 5 0 R>>' },
+    { n: 7, body: '<</Type/Annot/Subtype/Link/Rect[10 40 30 50]/Border[0 0 0]/A<</S/URI/URI(https://example.org)>>>>' },
+    { n: 8, body: '<</Type/Annot/Subtype/Square/Rect[40 40 60 60]/AP<</N 9 0 R/D 9 0 R>>>>' },
+    { n: 9, body: '<</Type/XObject/Subtype/Form/BBox[0 0 20 20]>>', stream: '0 0 20 20 re S' },
+  ], { trailer: '/Root 1 0 R' + ID });
+  const aus = await embedZugferd(pdf, XML, { zuPdfA: true, date: DATUM });
+  ablegen('kommentar', aus);
+  const info = await pruefeZugferd(aus, XML);
+  const ap = async (n) => dget((await info.pdf.getObject(n)).val, 'AP');
+  const leer = dget(await ap(5), 'N');
+  assert.equal(ser(dget((await info.pdf.getObject(leer.n)).val, 'Subtype')), '/Form');
+  assert.equal(leer.n, dget(info.pdf.trailer, 'Size').v - 1, 'the one extra object comes last');
+  assert.equal(await ap(6), undefined);
+  assert.equal(await ap(7), undefined);
+  assert.equal(ser(await ap(8)), '<</N 9 0 R>>');
+});
+
 test('a direct Names dictionary is extended in the catalog, its other trees kept', async () => {
   const ein = klein('<</Type/Catalog/Pages 2 0 R/Names<</Dests 5 0 R>>/PageMode/UseNone>>', [{ n: 5, body: '<</Names[]>>' }]);
   const aus = await embedZugferd(ein, XML, { zuPdfA: true, date: DATUM });

@@ -31,6 +31,25 @@ test('pdfaFix: annotation flags, images and graphics states, copying only what c
   }
 });
 
+test('pdfaFix: annotations get an appearance where PDF/A wants one, and keep only the normal one', () => {
+  const faelle = [
+    ['<</Type/Annot/Subtype/Text/Rect[0 0 9 9]/F 4>>', '<</Type /Annot /Subtype /Text /Rect [0 0 9 9] /F 4 /AP <</N 99 0 R>>>>', true],
+    ['<</Subtype/Widget/Rect[0 0 9 9]/F 4/AP<</N<</On 7 0 R/Off 8 0 R>>/D<</On 9 0 R>>/R 6 0 R>>>>',
+      '<</Subtype /Widget /Rect [0 0 9 9] /F 4 /AP <</N <</On 7 0 R /Off 8 0 R>>>>>>', false],
+    ['<</Subtype/Square/Rect[0 0 9 9]/F 4/AP<</N 5 0 R>>>>', '<</Subtype /Square /Rect [0 0 9 9] /F 4 /AP <</N 5 0 R>>>>', false],
+    ['<</Type/Annot/Subtype/Link/Rect[0 0 9 9]/F 4>>', '<</Type /Annot /Subtype /Link /Rect [0 0 9 9] /F 4>>', false],
+    ['<</Type/Annot/Subtype/Popup/Rect[0 0 9 9]>>', '<</Type /Annot /Subtype /Popup /Rect [0 0 9 9]>>', false],
+    ['<</Type/Page/Annots[<</Subtype/FreeText/Rect[0 0 9 9]/F 4>>]>>', '<</Type /Page /Annots [<</Subtype /FreeText /Rect [0 0 9 9] /F 4 /AP <</N 99 0 R>>>>]>>', true],
+  ];
+  for (const [ein, aus, benutzt] of faelle) {
+    const opt = { leer: { t: 'ref', n: 99, g: 0 }, benutzt: false };
+    assert.equal(ser(pdfaFix(wert(ein), opt)), aus, ein);
+    assert.equal(opt.benutzt, benutzt, ein);
+  }
+  // Without an empty appearance to hand out, nothing is added.
+  assert.equal(ser(pdfaFix(wert('<</Subtype/Text/Rect[0 0 9 9]/F 4>>'))), '<</Subtype /Text /Rect [0 0 9 9] /F 4>>');
+});
+
 test('schriftName drops the subset prefix and decodes #xx escapes', () => {
   const faelle = [
     ['/ABCDEF+Arial', 'Arial'], ['/Arial', 'Arial'], ['/ABCDE+Arial', 'ABCDE+Arial'], ['/abcdef+Arial', 'abcdef+Arial'],

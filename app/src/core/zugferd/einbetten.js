@@ -64,8 +64,10 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
   const nrMeta = naechste++;
   const nrIcc = umwandeln ? naechste++ : 0;
   const nrIntent = umwandeln ? naechste++ : 0;
-  const size = naechste;
-  if (size - 1 > MAX_OBJEKTE) throw new Error(ZU_VIELE_OBJEKTE);
+  // One more number, used only when an annotation of the input needs an appearance.
+  const nrLeer = naechste;
+  if (nrLeer > MAX_OBJEKTE) throw new Error(ZU_VIELE_OBJEKTE);
+  const fix = { leer: umwandeln ? R(nrLeer) : null, benutzt: false };
 
   const ersatz = new Map();
   const neu = (n, val, daten = null, gen = 0) => ersatz.set(n, { n, gen, val, daten });
@@ -108,7 +110,7 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
   const altNames = names?.t === 'ref' ? await pdf.resolve(names) : null;
   if (names?.t === 'ref' && altNames?.t === 'dict' && pdf.xref.get(names.n)?.typ > 0) {
     const nd = dset(kopie(altNames), 'EmbeddedFiles', baum);
-    neu(names.n, umwandeln ? pdfaFix(nd) : nd, null, names.g);
+    neu(names.n, umwandeln ? pdfaFix(nd, fix) : nd, null, names.g);
   } else if (names?.t === 'dict') {
     dset(cat, 'Names', dset(kopie(names), 'EmbeddedFiles', baum));
   } else {
@@ -126,11 +128,11 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
   // Replaced objects keep the generation their references carry, so Root and Names still
   // point at what is written.
   const rootRef = info.rootRef;
-  neu(rootRef.n, umwandeln ? pdfaFix(cat) : cat, null, rootRef.g);
+  neu(rootRef.n, umwandeln ? pdfaFix(cat, fix) : cat, null, rootRef.g);
 
   // Every object: the replaced and new ones, and the input's own in ascending order.
   const nummern = new Set([...pdf.xref.keys(), ...ersatz.keys()]);
-  const liste = [...nummern].filter((n) => n > 0 && n < size).sort((a, b) => a - b);
+  const liste = [...nummern].filter((n) => n > 0 && n < nrLeer).sort((a, b) => a - b);
   const objekte = [];
   for (const n of liste) {
     const r = ersatz.get(n);
@@ -141,7 +143,7 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
     const o = await pdf.getObject(n);
     const typ = dget(o.val, 'Type');
     if (istName(typ, 'ObjStm') || istName(typ, 'XRef')) continue;
-    let val = umwandeln ? pdfaFix(o.val) : o.val;
+    let val = umwandeln ? pdfaFix(o.val, fix) : o.val;
     let daten = null;
     if (o.stream !== null && val.t === 'dict') {
       await pdf.ladeLaenge(o.val);
@@ -154,6 +156,11 @@ export async function embedZugferd(pdfBytes, xml, opt = {}) {
   const id = zufallsHex(16);
   const altId = dget(pdf.trailer, 'ID');
   const erste = altId?.t === 'arr' && (altId.v[0]?.t === 'str' || altId.v[0]?.t === 'hex') ? altId.v[0] : { t: 'hex', v: '<' + id + '>' };
+  if (fix.benutzt) {
+    objekte.push({ n: nrLeer, gen: 0, daten: new Uint8Array(0),
+      val: D([['Type', N('XObject')], ['Subtype', N('Form')], ['BBox', A([NUM(0), NUM(0), NUM(1), NUM(1)])], ['Length', NUM(0)]]) });
+  }
+  const size = fix.benutzt ? nrLeer + 1 : nrLeer;
   const trailer = D([['Size', NUM(size)], ['Root', R(rootRef.n, rootRef.g)]]);
   const infoRef = dget(pdf.trailer, 'Info');
   if (infoRef?.t === 'ref' && !umwandeln) dset(trailer, 'Info', infoRef);

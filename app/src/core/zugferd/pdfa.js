@@ -1,7 +1,7 @@
 // Turning an ordinary office PDF into PDF/A-3B: what must be refused before (fonts that are
 // not embedded, forbidden actions and PostScript) and what is repaired on the way.
 
-import { dget, ddel, dset, istName, zahlWert, N, NUM } from '../pdf/objekte.js';
+import { dget, ddel, dset, istName, zahlWert, N, NUM, D } from '../pdf/objekte.js';
 
 const VERBOTENE_AKTIONEN = new Set(['Launch', 'JavaScript', 'ResetForm', 'ImportData', 'Sound', 'Movie', 'Hide',
   'SetOCGState', 'Rendition', 'Trans', 'GoTo3DView']);
@@ -94,7 +94,7 @@ export async function pdfaVorpruefung(doc) {
 const kopie = (d) => ({ t: 'dict', v: d.v.map((e) => [e[0], e[1]]) });
 
 // The repairs of one dictionary itself; gives the same dictionary when nothing changes.
-function repariere(d) {
+function repariere(d, opt) {
   let neu = d;
   const aendern = () => { if (neu === d) neu = kopie(d); return neu; };
   const art = dget(d, 'Subtype');
@@ -104,6 +104,15 @@ function repariere(d) {
     // Print on; Invisible, Hidden and NoView off.
     const soll = ((alt ?? 0) | 4) & ~(1 | 2 | 32);
     if (alt === null || soll !== alt) dset(aendern(), 'F', NUM(soll));
+    // PDF/A wants an appearance for every annotation but links, and only its normal one
+    // (a comment exported without one would make the file fail); rollover and down go.
+    const ap = dget(d, 'AP');
+    if (ap === undefined && art.v !== 'Link' && opt.leer) {
+      dset(aendern(), 'AP', D([['N', opt.leer]]));
+      opt.benutzt = true;
+    } else if (ap?.t === 'dict' && ap.v.some(([k]) => k !== 'N') && dget(ap, 'N') !== undefined) {
+      dset(aendern(), 'AP', D(ap.v.filter(([k]) => k === 'N')));
+    }
   }
   if (istName(art, 'Image')) {
     if (dget(d, 'Interpolate') !== undefined) ddel(aendern(), 'Interpolate');
@@ -117,12 +126,16 @@ function repariere(d) {
   return neu;
 }
 
-/** Applies the PDF/A repairs to a value and every dictionary inside it; copies only what changes. */
-export function pdfaFix(v) {
+/**
+ * Applies the PDF/A repairs to a value and every dictionary inside it; copies only what changes.
+ * `opt.leer`: a reference to an empty form XObject, given to annotations without appearance
+ * (`opt.benutzt` is then set).
+ */
+export function pdfaFix(v, opt = {}) {
   if (v?.t === 'arr') {
     let neu = null;
     for (let i = 0; i < v.v.length; i++) {
-      const w = pdfaFix(v.v[i]);
+      const w = pdfaFix(v.v[i], opt);
       if (w !== v.v[i]) { if (!neu) neu = v.v.slice(); neu[i] = w; }
     }
     return neu ? { t: 'arr', v: neu } : v;
@@ -130,8 +143,8 @@ export function pdfaFix(v) {
   if (v?.t !== 'dict') return v;
   let d = v;
   for (let i = 0; i < v.v.length; i++) {
-    const w = pdfaFix(v.v[i][1]);
+    const w = pdfaFix(v.v[i][1], opt);
     if (w !== v.v[i][1]) { if (d === v) d = kopie(v); d.v[i][1] = w; }
   }
-  return repariere(d);
+  return repariere(d, opt);
 }
