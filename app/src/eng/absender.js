@@ -118,6 +118,19 @@ function eigeneUstid(text, kunde) {
   return null;
 }
 
+// The customer's account on a direct-debit invoice ("per SEPA-Lastschrift von Ihrem Konto
+// IBAN …"): taken for the seller's, the e-invoice would ask the buyer to pay himself.
+const KUNDE_KONTO_RE = /lastschrift|mandat|direct\s*debit|einzieh|eingezogen|abbuch|abgebucht|(?<![\p{L}])(?:ihr(?:e[mnrs]?)?|your|kunden?|customer)(?![\p{L}])/iu;
+const IBAN_ALLE = new RegExp(FELDER.iban.source, 'g');
+function eigeneIban(text) {
+  IBAN_ALLE.lastIndex = 0;
+  let m;
+  while ((m = IBAN_ALLE.exec(text))) {
+    if (!KUNDE_KONTO_RE.test(text.slice(text.lastIndexOf('\n', m.index) + 1, m.index))) return m;
+  }
+  return null;
+}
+
 /** The sender's data found in the document; only fields with a value are present. */
 export function absender(dok, profil) {
   let erk = null;
@@ -156,7 +169,7 @@ export function absenderAus(items, adrItems, unklar = [], kundeUstid = null) {
   const kunde = String(kundeUstid ?? '').replace(/\s+/g, '').toUpperCase();
   for (const [feld, re] of Object.entries(FELDER)) {
     for (const q of quellen) {
-      const m = feld === 'ustid' ? eigeneUstid(q, kunde) : re.exec(q);
+      const m = feld === 'ustid' ? eigeneUstid(q, kunde) : feld === 'iban' ? eigeneIban(q) : re.exec(q);
       if (!m) continue;
       if (feld === 'hrb') aus.hrb = m[1] + ' ' + m[2].trim();
       else if (feld === 'email') aus.email = m[0];
