@@ -134,3 +134,25 @@ test('closing the page\'s window tells the host, which then ends by itself', asy
     await host.stop();
   }
 });
+
+test('the heartbeat runs once every 20 seconds, although consent and host detection both start it', async () => {
+  const host = await starteHost();
+  try {
+    const seite = await neueSeite(browser);
+    await seite.clock.install();
+    const schlaege = [];
+    seite.on('request', (r) => { if (r.url().endsWith('/api/da')) schlaege.push(r.method()); });
+    await seite.goto(host.basis);
+    await zustimmen(seite);
+    assert.deepEqual(schlaege, []);
+    await seite.clock.runFor(20000);
+    await seite.waitForTimeout(200);
+    assert.deepEqual(schlaege, ['POST']);
+    await seite.clock.runFor(40000);
+    await seite.waitForTimeout(200);
+    assert.deepEqual(schlaege, ['POST', 'POST', 'POST']);
+    await seite.context().close();
+  } finally {
+    await host.stop();
+  }
+});
