@@ -193,8 +193,9 @@ export function adresseAus(items, tStart, stamm, profilKey, tEnd) {
   let best = bester(positiv);
   if (!(profilKey && best.key === profilKey)) {
     // A block under "Rechnungsempfänger", "An", "Bill to" … is the recipient's.
-    const mitKopf = bester(positiv.filter((b) => b.kopf && !eigen(b)));
     const frei = positiv.filter((b) => !b.absender);
+    // A heading over a block without a postcode does not outweigh an address that has one.
+    const mitKopf = bester(positiv.filter((b) => b.kopf && !eigen(b) && (b.plz || !frei.some((x) => x.plz))));
     if (mitKopf) best = mitKopf;
     else if (frei.length) {
       best = bester(frei);

@@ -87,6 +87,8 @@ test('a letterhead in body paragraphs is never taken for the recipient: decided 
     ['tagline in the letterhead', ['Muster Beratung GmbH', 'Ihr Partner für Beratung', 'Hauptstraße 1', '10115 Berlin', '', ...kunde], [], {}, KUNDE],
     ['heading "Rechnung an"', [...kopf, 'Rechnung an:', ...kunde], [], {}, KUNDE],
     ['heading "Kunde"', [...kopf, 'Kunde:', ...kunde], [], {}, KUNDE],
+    // A heading over two short lines without a postcode leaves the two addresses undecided.
+    ['heading without an address', [...kopf, ...kunde, 'An:', 'Einkauf', 'Frau Berg', ''], [], {}, MEHRDEUTIG],
     // A recipient that scores lower ("Kunden" in the street) must not lose to the letterhead.
     ['recipient scoring lower', [...kopf, 'Kunde AG', 'Am Kundenweg 5', '20095 Hamburg', ''], [], {}, MEHRDEUTIG],
     ['nothing tells them apart', [...kopf, ...kunde], [], {}, MEHRDEUTIG],
