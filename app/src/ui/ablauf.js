@@ -40,7 +40,7 @@ export async function dateienRein(dateien) {
 const STIL = '.auftrag .fakten{margin:10px 0}.auftrag .lbl,.bericht .lbl{font-size:11px;text-transform:uppercase;letter-spacing:.04em;color:var(--mut)}'
   + '.auftrag .absender{margin:6px 0}.auftrag table.posTab,.bericht table.posTab{margin:8px 0}'
   + '.auftrag table.summen{width:auto;min-width:320px;margin:8px 0 8px auto}.auftrag table.summen tr.fett td{font-weight:700}'
-  + '.card.bericht{border:2px solid var(--ok)}.okT{color:var(--ok)}.warnT{color:var(--warn)}.errT{color:var(--err)}.mut{color:var(--mut)}'
+  + '.card.bericht{border:2px solid var(--ok)}.okT{color:var(--ok)}.nw{white-space:nowrap}.warnT{color:var(--warn)}.errT{color:var(--err)}.mut{color:var(--mut)}'
   + 'ul.punkte{list-style:none;padding-left:0;margin:8px 0}ul.punkte li{margin:3px 0}.auftrag .aktion{margin-top:8px}';
 
 function stilEinsetzen() {

@@ -38,7 +38,7 @@ function stil(f) {
     + 'header img{height:46px}header h1{font-size:20px;color:var(--acc-d);margin:0}header .meta{font-size:12px;color:var(--mut)}'
     + '.card{background:#fff;border:1px solid var(--line);border-radius:6px;padding:14px 16px;margin:0 0 14px}'
     + '.card h2{font-size:16px;margin:0 0 10px}.card.bericht{border:2px solid var(--ok)}.card.warnRand{border:2px solid var(--warn)}'
-    + '.okT{color:var(--ok)}.warnT{color:var(--warn)}.errT{color:var(--err)}.mut{color:var(--mut)}'
+    + '.okT{color:var(--ok)}.nw{white-space:nowrap}.warnT{color:var(--warn)}.errT{color:var(--err)}.mut{color:var(--mut)}'
     + '.grid{display:grid;grid-template-columns:repeat(4,1fr);gap:10px 14px;margin-bottom:10px}'
     + '.lbl{font-size:11px;text-transform:uppercase;letter-spacing:.04em;color:var(--mut)}'
     + '@media (max-width:700px){.grid{grid-template-columns:repeat(2,1fr)}}'
@@ -113,8 +113,9 @@ export function rechnungsberichtHtml(e) {
   const a = e.a ?? {};
   const inv = a.inv ?? {};
   const hinweise = meldungenHtml(e);
+  // A PDF the user laid beside the document was made by no program of ours: it is named instead.
   const quelle = 'Quelle: ' + dateiName(e) + (ERSTELLER[a.ersteller] ? ' · erstellt mit ' + ERSTELLER[a.ersteller] : '')
-    + ' · PDF erzeugt mit ' + (a.motorName || tr('beigelegte PDF'));
+    + (a.pdfAuto || !a.pdf?.name ? ' · PDF erzeugt mit ' + (a.motorName || '–') : ' · PDF beigelegt: ' + a.pdf.name);
   const inhalt = pruefbericht(a, inv, e.erg?.c ?? {}, e.erg?.bericht ?? {})
     + '<div class="card"><h2>Positionen</h2>' + posTabelle(inv) + '</div>'
     + '<div class="card"><h2>Abgelegte Dateien</h2><ul>' + dateiListe(e) + '</ul><p class="hint">' + esc(quelle) + '</p></div>'

@@ -91,7 +91,9 @@ export function betragsZeilen(inv, c) {
       z.push(esc((e.zuschlag ? '+ ' : '− ') + e.grund + pz + ' ' + eurUI(e.betrag)));
     }
   }
-  z.push(esc(['Netto ' + eurUI(c.netto), ...c.steuer.map((g) => steuerZeile(g, inv) + ' ' + eurUI(g.betrag))].join(' · ')));
+  // Each amount stays on one line with its label; the line breaks only between them.
+  const nw = (t) => '<span class="nw">' + esc(t) + '</span>';
+  z.push([nw('Netto ' + eurUI(c.netto)), ...c.steuer.map((g) => nw(steuerZeile(g, inv) + ' ' + eurUI(g.betrag)))].join(esc(' · ')));
   z.push('<b>' + esc('Gesamt ' + eurUI(c.brutto)) + '</b>');
   if (c.vorausbezahlt > 0) {
     z.push(esc('abzgl. bereits gezahlt ' + eurUI(c.vorausbezahlt)));

@@ -32,6 +32,8 @@ test('summary of an invoice with a line allowance and a document charge names bo
   assert.ok(t.startsWith('✓ Zusammenfassung: Die E-Rechnung passt'));
   assert.ok(t.includes('✓ Rabatte pro Position, Zuschlag nachgerechnet und als Nachlass/Zuschlag nach EN 16931 ins XML übernommen✓'), t);
   assert.match(t, /Positionen 1\.890,00 €\n\+ Versand 12,50 €\nNetto 1\.902,50 € · MwSt\. 19 % 361,48 €\nGesamt 2\.263,98 €/);
+  assert.ok(pruefbericht(job(inv), inv, c, b).includes('<span class="nw">Netto 1.902,50 €</span> · <span class="nw">MwSt. 19 % 361,48 €</span>'),
+    'an amount never wraps away from its label');
   assert.match(t, /RE-2026-001 vom 05\.12\.2026/);
   assert.match(t, /01\.11\.2026 – 30\.11\.2026 · 19\.12\.2026/);
   assert.match(t, /✓ PDF von LibreOffice erzeugt, mit dem die Rechnung auch erstellt wurde \(Layout 1:1 wie deine Rechnung\)/);
@@ -171,6 +173,9 @@ test('invoice report and batch card: filed files, source line, messages without 
   const t = text(html);
   assert.match(html, /<title>Prüfbericht RE-2026-001<\/title>/);
   assert.match(t, /Quelle: Rechnung 7\.docx · erstellt mit Microsoft Office · PDF erzeugt mit LibreOffice/);
+  // A PDF that lay beside the document is named, not credited to an office program.
+  const beigelegt = { ...fertig, a: job(fertig.a.inv, { pdfAuto: false, motorName: '', ersteller: '', pdf: { name: 'Rechnung 7 (1).pdf' } }) };
+  assert.match(text(rechnungsberichtHtml(beigelegt)), /Quelle: Rechnung 7\.docx · PDF beigelegt: Rechnung 7 \(1\)\.pdfHinweise/);
   assert.match(t, /Hinweise! Keine IBAN in der Rechnung gefunden\. Ins XML kommt die IBAN aus deinen Firmendaten\.✕ Prüfbericht: Schreiben nicht möglich/);
   assert.equal(t.split('! Layout bitte prüfen (Schriften).').length, 2, 'the summary shows the layout hint, the messages do not repeat it');
   assert.match(t, /Positionen.*Menge/s);
