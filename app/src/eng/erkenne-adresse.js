@@ -110,6 +110,21 @@ const E_EIGENE = (a) => 'Empfängeranschrift nicht erkannt: Die Anschrift „' +
   + 'E-Mail oder Bankverbindung stehen dabei). Bitte die Anschrift des Kunden über die Positionstabelle schreiben, am '
   + 'besten unter „Rechnungsempfänger“.';
 
+const GRUSS_RE = /mit\s+freundlichen\s+grüßen|freundliche\s+grüße|(?:viele|beste|herzliche|liebe)\s+grüße|(?:best|kind|warm)\s+regards|yours\s+(?:sincerely|faithfully)|sincerely/i;
+
+// The signature under the closing after the table names the sender ("Mit freundlichen
+// Grüßen / Atelier Brandt"); other text after the table may name the customer as well.
+function unterschrift(items, tEnd) {
+  const nach = items.filter((it) => it.i > tEnd && it.cont !== 'footer' && it.text.trim() !== '');
+  const teile = [];
+  nach.forEach((it, k) => {
+    const m = GRUSS_RE.exec(it.text);
+    if (!m) return;
+    teile.push(it.text.slice(m.index + m[0].length), ...nach.slice(k + 1, k + 4).map((x) => x.text));
+  });
+  return teile.map(kompakt).join('\n');
+}
+
 /**
  * Every block before the table with its score and what marks it: `plz` (a postcode
  * line), `kopf` (a recipient heading above it), `absender` (it shows the sender: the
@@ -121,9 +136,7 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
   // Evidence of the sender from the document itself, for letterheads in body text.
   const absenderTexte = items.filter((it) => it.cont === 'header' || it.cont === 'footer'
     || (it.i < tStart && trennerZahl(it.text) >= 2)).map((it) => kompakt(it.text)).join('\n');
-  // The text after the table (closing, signature, bank details) names the sender, too.
-  const nachTexte = tEnd === undefined || tEnd === null ? ''
-    : items.filter((it) => it.i > tEnd && it.cont !== 'footer').map((it) => kompakt(it.text)).join('\n');
+  const nachTexte = tEnd === undefined || tEnd === null ? '' : unterschrift(items, tEnd);
   const bewerte = (key, eigene) => {
     let zeilen = zeilenVon(eigene);
     let score = 0;
@@ -145,7 +158,7 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
     const anderswo = erste.length >= 5 && absenderTexte.includes(erste);
     if (!firma && anderswo) score -= 4;
     if (profilKey && key === profilKey) score += 20;
-    const eigen = (firma && erste.includes(firma)) || anderswo || (erste.length >= 5 && nachTexte.includes(erste));
+    const eigen = istEigeneFirma(adresse[0] ?? '', stamm) || anderswo || (erste.length >= 5 && nachTexte.includes(erste));
     const adrItems = eigene.filter((it) => !(it.text.trim().split('\n').every((z) => !z.trim() || istKopfzeile(z))));
     return { score, plz, kopf, kontakt, absender: kontakt || eigen, anderswo, adresse, adrItems, key, erstes: eigene[0]?.i ?? Infinity };
   };
@@ -172,10 +185,13 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
   return bewertet;
 }
 
-// The sender's own company as the recipient: same name as the master data.
+// The sender's own company as the recipient: the master data's name, or a longer name
+// that begins with it ("Muster Beratung GmbH, Abt. Vertrieb"); a short own name such as
+// "Bau AG" is no reason to refuse "Bauagentur Müller GmbH".
 function istEigeneFirma(name, stamm) {
   const eigen = kompakt(String(stamm?.firma ?? ''));
-  return eigen.length >= 3 && kompakt(name).includes(eigen);
+  const k = kompakt(name);
+  return eigen.length >= 3 && (k === eigen || (eigen.length >= 10 && k.startsWith(eigen)));
 }
 
 /**

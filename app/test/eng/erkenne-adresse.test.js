@@ -83,6 +83,9 @@ test('a letterhead in body paragraphs is never taken for the recipient: decided 
     ['name in the footer', [...kopf, ...kunde], [{ text: 'Muster Beratung GmbH · Geschäftsführer Max Muster', cont: 'footer' }], {}, KUNDE],
     ['master data', [...kopf, ...kunde], [], { firma: 'Muster Beratung GmbH' }, KUNDE],
     ['name in the closing', [...kopf, ...kunde], ['Mit freundlichen Grüßen', 'Muster Beratung GmbH'], {}, KUNDE],
+    ['name in the closing, same paragraph', [...kopf, ...kunde], ['Viele Grüße\nMuster Beratung GmbH'], {}, KUNDE],
+    // The customer named in a sentence after the table is no evidence for either block.
+    ['customer named after the table', [...kopf, ...kunde], ['Wir danken der Kunde AG für den Auftrag.'], {}, MEHRDEUTIG],
     ['phone under the letterhead', ['Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', 'Tel. 030 123456', '', ...kunde], [], {}, KUNDE],
     ['tagline in the letterhead', ['Muster Beratung GmbH', 'Ihr Partner für Beratung', 'Hauptstraße 1', '10115 Berlin', '', ...kunde], [], {}, KUNDE],
     ['heading "Rechnung an"', [...kopf, 'Rechnung an:', ...kunde], [], {}, KUNDE],
@@ -94,6 +97,8 @@ test('a letterhead in body paragraphs is never taken for the recipient: decided 
     ['nothing tells them apart', [...kopf, ...kunde], [], {}, MEHRDEUTIG],
     // The only address is the sender's own: the buyer would be the seller.
     ['only the own address', kopf, [], { firma: 'Muster Beratung GmbH' }, EIGENE],
+    ['a customer whose name begins like the own', ['Bauagentur Müller GmbH', 'Hafenweg 5', '20095 Hamburg'], [], { firma: 'Bau AG' },
+      ['Bauagentur Müller GmbH', 'Hafenweg 5', '20095 Hamburg']],
     ['only the own address, named in the footer', kopf, [{ text: 'Muster Beratung GmbH · Berlin', cont: 'footer' }], {}, EIGENE],
     ['only the own address, with phone', ['Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', 'Tel. 030 123456'], [], {}, EIGENE],
   ];
