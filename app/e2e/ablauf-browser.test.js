@@ -11,17 +11,24 @@ import { WURZEL } from './helfer/host.js';
 import { starteBrowser, neueSeite } from './helfer/browser.js';
 import { extractEmbedded } from '../src/core/index.js';
 import { dokument, pdfaVon, hineinziehen, zustimmen, karte, buch } from './ablauf-hilfe.js';
+import * as G from '../test/fixtures/generator.js';
 
 const SEITE = pathToFileURL(join(WURZEL, 'build', 'Tarvelo.html')).href;
 let browser;
 let docx;
 let pdf;
+let zweite;
+let ohneText;
 let ablage;
 
 before(async () => {
   browser = await starteBrowser();
   docx = await dokument('d02-handwerker-material-lohn');
-  pdf = pdfaVon([{ name: 'Bad Schmidt.docx', bytes: docx }]).get('Bad Schmidt.docx');
+  zweite = await dokument('d05-rabatt-spalte');
+  // A PDF/A that carries no readable text, like a scan.
+  const pdfs = pdfaVon([{ name: 'Bad Schmidt.docx', bytes: docx }, { name: 'Scan.docx', bytes: Buffer.from(await G.erzeuge({ inhalt: ['x'] }, 'docx')) }]);
+  pdf = pdfs.get('Bad Schmidt.docx');
+  ohneText = pdfs.get('Scan.docx');
   ablage = mkdtempSync(join(tmpdir(), 'tarvelo-downloads-'));
 });
 
@@ -72,6 +79,27 @@ test('from disk: consent is kept in the browser, a .docx with its PDF/A becomes 
     const alt = await karte(seite, 'Alt.doc');
     assert.match(await alt.textContent(), /✕ Die Formate \.doc, \.xls und \.rtf liest nur das Programm \(Tarvelo\.exe\)\. Alternativ in Word, Excel oder LibreOffice als \.docx, \.xlsx oder \.odt speichern\./);
     assert.equal(await alt.$('[data-erzeuge]'), null);
+
+    // A PDF without text cannot be compared: the user confirms it before the button works.
+    await hineinziehen(seite, [{ name: 'Zahnarzt.docx', bytes: zweite }, { name: 'Scan.pdf', bytes: ohneText }]);
+    const scan = await karte(seite, 'Zahnarzt.docx');
+    const st = await scan.textContent();
+    assert.match(st, /! Aus der PDF ließ sich kein Text lesen\. Bitte selbst sicherstellen, dass sie zu dieser DOCX gehört\./);
+    assert.match(st, /stimmen mit dem Dokument überein\.\s*Ich bestätige/, 'no claim that the PDF matched');
+    assert.equal(await scan.$eval('[data-bestaetigt]', (x) => x.closest('label').textContent.trim()), 'Ich bestätige, dass die PDF genau zu dieser Rechnungsdatei gehört.');
+    const gesperrt = () => scan.$eval('[data-erzeuge]', (x) => x.disabled);
+    assert.equal(await gesperrt(), true);
+    await scan.$eval('[data-bestaetigt]', (x) => x.click());
+    assert.equal(await gesperrt(), false);
+    await scan.$eval('[data-bestaetigt]', (x) => x.click());
+    assert.equal(await gesperrt(), true, 'unticked again, locked again');
+    await scan.$eval('[data-erzeuge]', (b) => b.click());
+    await seite.waitForTimeout(200);
+    assert.equal(await scan.$('.erg .msg'), null, 'a locked button stores nothing');
+    await scan.$eval('[data-bestaetigt]', (x) => x.click());
+    await scan.$eval('[data-erzeuge]', (b) => b.click());
+    await scan.waitForSelector('.erg .bericht');
+    assert.match(await scan.$eval('.erg', (e) => e.textContent), /Zahnarzt\.pdf – in den Download-Ordner geladen/);
     assert.deepEqual(seite.fehler, []);
   } finally {
     await seite.context().close();

@@ -172,3 +172,23 @@ test('the total is found in any of its four written forms; number and total are 
   }
   assert.equal(pdfVergleich('  kurz  1234,56 ', 'RE-7', 1234.56).lesbar, false);
 });
+
+test('own bank account and tax ids against the document: missing IBAN, neither id printed', async () => {
+  const KEINE_IBAN = 'Keine IBAN in der Rechnung gefunden. Ins XML kommt die IBAN aus deinen Firmendaten.';
+  const WEDER = 'Weder deine USt-IdNr. noch deine Steuernummer stehen auf der Rechnung (Pflichtangabe nach § 14 Abs. 4 Nr. 2 UStG).';
+  const ohneZeile = (muster) => (d) => { d.fuss = d.fuss.filter((z) => !muster.test(z)); return d; };
+  const STAMM = { iban: 'DE02120300000000202051', ustid: 'DE123456789', stnr: '12/345/67890' };
+  const faelle = [
+    ['as printed', null, {}, []],
+    ['no IBAN printed, one stored', ohneZeile(/IBAN/), { iban: STAMM.iban }, [KEINE_IBAN]],
+    ['no tax id printed, both stored', ohneZeile(/Steuernummer/), { ustid: STAMM.ustid, stnr: STAMM.stnr }, [WEDER]],
+    ['no tax id printed, only a tax number stored', ohneZeile(/Steuernummer/), { stnr: STAMM.stnr }, []],
+  ];
+  for (const [fall, aendern, stamm, erwartet] of faelle) {
+    save('stamm', stamm);
+    const { err, warn, a } = await lauf('d01-freiberufler-stunden', { aendern });
+    assert.deepEqual(err, [], fall);
+    assert.deepEqual(warn.filter((w) => w === KEINE_IBAN || w === WEDER), erwartet, fall);
+    if (aendern && stamm.iban) assert.equal(a.stamm.iban, STAMM.iban, 'the stored IBAN goes into the XML');
+  }
+});
