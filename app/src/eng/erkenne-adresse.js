@@ -134,8 +134,11 @@ function unterschrift(items, tEnd) {
 export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
   const firma = kompakt(String(stamm?.firma ?? '')).slice(0, 12);
   // Evidence of the sender from the document itself, for letterheads in body text.
+  // The name counts where it begins a line or a part between separators ("Muster GmbH ·
+  // Hauptstraße 1"); a header such as "Rechnung für Kunde AG" names the customer.
   const absenderTexte = items.filter((it) => it.cont === 'header' || it.cont === 'footer'
-    || (it.i < tStart && trennerZahl(it.text) >= 2)).map((it) => kompakt(it.text)).join('\n');
+    || (it.i < tStart && trennerZahl(it.text) >= 2))
+    .flatMap((it) => it.text.split(/[\n·|•▷,]/)).map(kompakt).filter(Boolean);
   const nachTexte = tEnd === undefined || tEnd === null ? '' : unterschrift(items, tEnd);
   const bewerte = (key, eigene) => {
     let zeilen = zeilenVon(eigene);
@@ -155,7 +158,7 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
     }
     if (adresse.length >= 2 && adresse.length <= 7) score += 2;
     const erste = kompakt(adresse[0] ?? '');
-    const anderswo = erste.length >= 5 && absenderTexte.includes(erste);
+    const anderswo = erste.length >= 5 && absenderTexte.some((t) => t.startsWith(erste));
     if (!firma && anderswo) score -= 4;
     if (profilKey && key === profilKey) score += 20;
     const eigen = istEigeneFirma(adresse[0] ?? '', stamm) || anderswo || (erste.length >= 5 && nachTexte.includes(erste));
@@ -215,14 +218,17 @@ export function adresseAus(items, tStart, stamm, profilKey, tEnd) {
     if (mitKopf) best = mitKopf;
     else if (frei.length) {
       best = bester(frei);
-      const rivale = frei.find((b) => b !== best && b.plz);
+      // Another address, or an address with a contact line while the free block has no
+      // postcode: either might be the recipient's.
+      const rivale = frei.find((b) => b !== best && b.plz)
+        ?? (best.plz ? null : positiv.find((b) => b.absender && b.plz && !eigen(b)));
       if (rivale) {
         const [a, z] = best.erstes < rivale.erstes ? [best, rivale] : [rivale, best];
         return { fehler: E_MEHRDEUTIG(a.adresse[0], z.adresse[0]), unklar: [...a.adrItems, ...z.adrItems] };
       }
-    } else return { fehler: E_EIGENE(best.adresse[0]), unklar: best.adrItems };
+    } else return { fehler: E_EIGENE(best.adresse[0]) };
   }
-  if (eigen(best)) return { fehler: E_EIGENE(best.adresse[0]), unklar: best.adrItems };
+  if (eigen(best)) return { fehler: E_EIGENE(best.adresse[0]) };
   return { adresse: best.adresse, adrItems: best.adrItems, adrKey: best.key };
 }
 

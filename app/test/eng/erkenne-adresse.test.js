@@ -85,6 +85,10 @@ test('a letterhead in body paragraphs is never taken for the recipient: decided 
     ['name in the closing', [...kopf, ...kunde], ['Mit freundlichen Grüßen', 'Muster Beratung GmbH'], {}, KUNDE],
     ['name in the closing, same paragraph', [...kopf, ...kunde], ['Viele Grüße\nMuster Beratung GmbH'], {}, KUNDE],
     // The customer named in a sentence after the table is no evidence for either block.
+    // An address with a telephone line beside a block without a postcode: not guessed either.
+    ['no postcode beside an address with phone', ['Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', 'Tel. 030 123456', '',
+      'Kunde AG', 'Einkauf', ''], [], {}, MEHRDEUTIG],
+    ['customer named in the header', [...kopf, ...kunde], [{ text: 'Rechnung für Kunde AG', cont: 'header' }], {}, MEHRDEUTIG],
     ['customer named after the table', [...kopf, ...kunde], ['Wir danken der Kunde AG für den Auftrag.'], {}, MEHRDEUTIG],
     ['phone under the letterhead', ['Muster Beratung GmbH', 'Hauptstraße 1', '10115 Berlin', 'Tel. 030 123456', '', ...kunde], [], {}, KUNDE],
     ['tagline in the letterhead', ['Muster Beratung GmbH', 'Ihr Partner für Beratung', 'Hauptstraße 1', '10115 Berlin', '', ...kunde], [], {}, KUNDE],
@@ -108,7 +112,10 @@ test('a letterhead in body paragraphs is never taken for the recipient: decided 
     const a = adresseAus(its, tStart, stamm, null, tStart);
     if (erwartet instanceof RegExp) {
       assert.match(a.fehler ?? '', erwartet, name);
-      assert.ok(a.unklar.length > 0 && a.adresse === undefined, name);
+      assert.equal(a.adresse, undefined, name);
+      // Undecided blocks are handed on so that the sender reading takes no address from them;
+      // the sender's own block alone is left to it.
+      assert.equal(a.unklar?.length > 0, erwartet === MEHRDEUTIG, name);
     } else assert.deepEqual([a.fehler, a.adresse], [undefined, erwartet], name);
   }
 });
