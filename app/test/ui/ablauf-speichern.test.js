@@ -1,8 +1,15 @@
-import { test, afterEach } from 'node:test';
+import '../eng/umgebung.js';
+import { test, before, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { speichere, ablageHtml, buchEintrag, NOTIZEN } from '../../src/ui/ablauf-speichern.js';
+import { readFileSync } from 'node:fs';
+import { speichere, ablageHtml, buchEintrag, erzeugeE, NOTIZEN } from '../../src/ui/ablauf-speichern.js';
 import { PRG } from '../../src/ui/programm.js';
 import { load, save } from '../../src/ui/speicher.js';
+import { verkaeufer, rechnung, kunde } from '../core/beispiele.js';
+import { fixturePdfs } from '../../../tools/fixture-pdfs.mjs';
+
+let PDFA;
+before(async () => { PDFA = new Uint8Array(readFileSync((await fixturePdfs()).pdfA2b)); });
 
 const echtesFetch = globalThis.fetch;
 afterEach(() => { globalThis.fetch = echtesFetch; PRG.da = false; NOTIZEN.length = 0; });
@@ -42,4 +49,47 @@ test('the book keeps one entry per invoice number, newest first', () => {
     nr: 'A-1', typ: '380', datum: '2026-12-05', kunde: 'Kunde AG', brutto: 119, format: 'zugferd', status: 'ZUGFeRD-PDF fertig', xml: '<xml/>', erstellt: undefined,
   });
   assert.ok(Math.abs(Date.parse(e.erstellt) - Date.now()) < 5000);
+});
+
+// The card as far as the button needs it: the button, the result area, the row it stands in.
+function karte() {
+  const k = { knopf: { disabled: false }, erg: { innerHTML: '' }, aktionWeg: false };
+  k.el = { querySelector: (sel) => ({ '[data-erzeuge]': k.knopf, '.erg': k.erg, '.aktion': { remove() { k.aktionWeg = true; } } })[sel] ?? null };
+  return k;
+}
+
+test('the card\'s button: all files stored, some, or none; only a complete result is recorded and closes the job', async () => {
+  const XR_NOTIZ = 'Die XML-Datei daneben ist dieselbe Rechnung als XRechnung';
+  const faelle = [
+    { fall: 'ZUGFeRD with the additional XRechnung', inv: { bestellnr: 'PO-77' }, abgelehnt: null,
+      gespeichert: ['RE 7.pdf', 'RE 7.xml'], ok: true, text: [XR_NOTIZ, 'data-xr-einst', 'XRechnung 3.0 zusätzlich gespeichert', 'Dateiname unverändert: '] },
+    { fall: 'ZUGFeRD alone', inv: { bestellnr: 'PO-77', kunde: kunde({ email: '' }) }, abgelehnt: null,
+      gespeichert: ['RE 7.pdf'], ok: true, text: ['Diese ZUGFeRD-PDF versenden und unverändert archivieren.</div>', 'Keine zusätzliche XRechnung, es fehlt: E-Mail-Adresse des Empfängers'] },
+    { fall: 'XRechnung for an authority', inv: { empfaengerTyp: 'behoerde', format: 'xrechnung', kunde: kunde({ leitwegId: '04011000-1234512345-06' }) }, abgelehnt: null,
+      gespeichert: ['RE 7.xml', 'RE 7.pdf'], ok: true, text: ['Das XML ist die Rechnung. Reiche es über das Portal des Auftraggebers ein.', 'XRechnung 3.0 mit Leitweg-ID 04011000-1234512345-06'] },
+    { fall: 'the second file refused', inv: { bestellnr: 'PO-77' }, abgelehnt: 'RE%207.xml',
+      gespeichert: ['RE 7.pdf'], ok: false, text: ['Nicht alle Dateien wurden gespeichert.'] },
+    { fall: 'the first file refused', inv: { bestellnr: 'PO-77' }, abgelehnt: 'RE%207.pdf',
+      gespeichert: [], ok: false, text: ['Nichts geändert.'] },
+  ];
+  for (const f of faelle) {
+    save('buch', []);
+    save('optionen', {});
+    PRG.da = true;
+    const gespeichert = [];
+    globalThis.fetch = async (pfad) => {
+      if (f.abgelehnt && pfad.includes(f.abgelehnt)) return new Response(JSON.stringify({ fehler: 'Gibt es schon.' }), { status: 409 });
+      gespeichert.push(decodeURIComponent(pfad.replace(/^api\/ausgang\?name=/, '')));
+      return new Response('{}', { status: 200 });
+    };
+    const k = karte();
+    const a = { id: 'aerz01', docx: { name: 'RE 7.docx' }, inv: rechnung(f.inv), stamm: verkaeufer(), pdfU8: PDFA, zuPdfA: false, pdf: { name: 'RE 7.pdf' }, el: k.el };
+    assert.equal(await erzeugeE(a), f.ok, f.fall);
+    assert.deepEqual(gespeichert, f.gespeichert, f.fall);
+    for (const t of f.text) assert.ok(k.erg.innerHTML.includes(t), f.fall + ': ' + t + '\n' + k.erg.innerHTML);
+    const buch = load('buch', []);
+    assert.deepEqual([buch.length, !!a.fertig, k.knopf.disabled, k.aktionWeg], f.ok ? [1, true, true, true] : [0, false, false, false], f.fall);
+    if (!f.ok) assert.doesNotMatch(k.erg.innerHTML, /Zusammenfassung/, f.fall);
+    else assert.equal(buch[0].xml, a.ergebnis.xml, f.fall);
+  }
 });
