@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,13 @@ void beendeProzessgruppe(long pid);
 // Socket options for the listener: the address may be reused after a restart,
 // but never shared with a second listener.
 void einzelBelegung(std::intptr_t sock);
+// Text of the error of the last failed socket call on this thread.
+std::string socketFehler();
+
+// Calls `beenden` (once, on a thread of its own) when the system asks the
+// process to end: Ctrl+C, a closed terminal, kill. A second request ends the
+// process at once. Where the window handles this itself, nothing happens.
+void beiEndeAnfrage(std::function<void()> beenden);
 
 // ---- Ablage und Office ------------------------------------------------------
 

@@ -30,8 +30,10 @@ std::string HttpDienst::belegen(int port) {
     belegt_ = true;
     return {};
   }
+  // Usually "address in use", but a missing loopback device or a refusal
+  // by the system must not be reported as a taken port.
   return std::string("listen tcp ") + ADRESSE + ":" + std::to_string(port) +
-         ": bind: address already in use";
+         ": bind: " + plattform::socketFehler();
 }
 
 void HttpDienst::starte(Dienst& d) {
@@ -42,14 +44,21 @@ void HttpDienst::starte(Dienst& d) {
     for (const auto& [k, v] : req.params) a.parameter.emplace(k, v);
     for (const auto& [k, v] : req.headers) a.kopf.emplace(k, v);
     a.body = req.body;
-    Antwort r = bediene(d, a);
+    Antwort r = bediene(d, std::move(a));
     res.status = r.status;
-    for (const auto& [k, v] : r.kopf)
-      if (k != "Content-Type") res.set_header(k.c_str(), v);
-    auto typ = r.kopf.find("Content-Type");
-    if (typ != r.kopf.end()) res.set_content(r.body, typ->second.c_str());
-    else res.body = std::move(r.body);
+    for (const auto& [k, v] : r.kopf) res.set_header(k.c_str(), v);
+    // Moved, not copied: answers may carry PDFs of many megabytes.
+    res.body = std::move(r.body);
   };
+  // The server's own refusals (a malformed request, a body over the cap)
+  // carry the protective headers too, unless the Host was wrong.
+  server_->set_error_handler(httplib::Server::HandlerWithResponse(
+      [](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Host") == HOST_KOPF)
+          for (const auto& [k, v] : SCHUTZ_KOEPFE)
+            if (!res.has_header(k)) res.set_header(k, v);
+        return httplib::Server::HandlerResponse::Unhandled;
+      }));
   const char* alles = R"(.*)";
   server_->Get(alles, handler);
   server_->Post(alles, handler);
@@ -75,18 +84,26 @@ void HttpDienst::schliessen() {
 }
 
 bool pingtUnsereArt(int port) {
-  httplib::Client c(ADRESSE, port);
-  // About two seconds in all: connect, then the answer.
-  c.set_connection_timeout(1, 0);
-  c.set_read_timeout(1, 0);
-  c.set_write_timeout(1, 0);
-  std::string anfang;
-  auto r = c.Get("/ping", [&](const char* daten, size_t n) {
-    anfang.append(daten, std::min<size_t>(n, 64 - anfang.size()));
-    return anfang.size() < 64;
-  });
-  (void)r;
-  return anfang.rfind("kvx ", 0) == 0;
+  // The client's time limits hold per read only: a program that answers a
+  // byte at a time could hold the start for ever. The ping runs on a thread
+  // of its own and counts as unanswered after two seconds in all.
+  auto ergebnis = std::make_shared<std::promise<bool>>();
+  std::future<bool> antwort = ergebnis->get_future();
+  std::thread([ergebnis, port] {
+    httplib::Client c(ADRESSE, port);
+    c.set_connection_timeout(2, 0);
+    c.set_read_timeout(2, 0);
+    c.set_write_timeout(2, 0);
+    std::string anfang;
+    auto r = c.Get("/ping", [&](const char* daten, size_t n) {
+      anfang.append(daten, std::min<size_t>(n, 64 - anfang.size()));
+      return anfang.size() < 64;
+    });
+    (void)r;
+    ergebnis->set_value(anfang.rfind("kvx ", 0) == 0);
+  }).detach();
+  if (antwort.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return false;
+  return antwort.get();
 }
 
 }  // namespace tarvelo

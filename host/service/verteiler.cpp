@@ -10,13 +10,10 @@ namespace tarvelo {
 namespace {
 
 void schutzKoepfe(Antwort& a) {
-  a.kopf["X-Content-Type-Options"] = "nosniff";
-  a.kopf["Referrer-Policy"] = "no-referrer";
-  a.kopf["Cache-Control"] = "no-store";
-  a.kopf["X-Frame-Options"] = "DENY";
+  for (const auto& [k, v] : SCHUTZ_KOEPFE) a.kopf[k] = v;
 }
 
-Antwort pruefeUndLeite(Dienst& d, const Anfrage& a) {
+Antwort pruefeUndLeite(Dienst& d, Anfrage& a) {
   if (a.pfad == "/ping") {
     Antwort p = textAntwort(std::string("kvx ") + VERSION);
     return p;
@@ -27,16 +24,15 @@ Antwort pruefeUndLeite(Dienst& d, const Anfrage& a) {
   const std::string ursprung = a.kopfWert("Origin");
   if (!ursprung.empty() && ursprung != URSPRUNG) return fehlerText(403, "nicht erlaubt");
 
-  Anfrage r = a;
-  r.route = a.pfad.substr(basis.size());
-  const Route* route = findeRoute(r.route);
+  a.route = a.pfad.substr(basis.size());
+  const Route* route = findeRoute(a.route);
   if (!(route && route->frei) && !d.zust.erteilt().ok)
     return jsonFehler(403, "Bitte zuerst den Nutzungsbedingungen zustimmen.");
   if (!route) return fehlerText(404, "404 page not found");
   if (route->puls) d.lebt();
-  if (route->methode == Methode::post && r.methode != "POST") return fehlerText(405, "nur POST");
+  if (route->methode == Methode::post && a.methode != "POST") return fehlerText(405, "nur POST");
   try {
-    return route->handler(d, r);
+    return route->handler(d, a);
   } catch (const std::exception& e) {
     return jsonFehler(500, std::string("Interner Fehler: ") + e.what());
   }
@@ -44,7 +40,7 @@ Antwort pruefeUndLeite(Dienst& d, const Anfrage& a) {
 
 }  // namespace
 
-Antwort bediene(Dienst& d, const Anfrage& a) {
+Antwort bediene(Dienst& d, Anfrage a) {
   // Only the exact loopback address: a name like "localhost" could be
   // re-bound by a foreign page (DNS rebinding).
   if (a.kopfWert("Host") != HOST_KOPF) return fehlerText(403, "nicht erlaubt");

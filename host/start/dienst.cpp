@@ -96,8 +96,7 @@ Dienst::Dienst(std::string t, std::string seite, std::filesystem::path daten, Be
       bedingungen(std::move(b)),
       uhr(std::move(u)),
       zeiten(z) {
-  // The page gets time to load before silence can end the host.
-  puls_ = uhr->jetzt() + zeiten.startGnade;
+  startGnade();
 }
 
 Dienst::~Dienst() {
@@ -108,6 +107,12 @@ Dienst::~Dienst() {
   }
   for (auto& t : offen)
     if (t.joinable()) t.join();
+}
+
+void Dienst::startGnade() {
+  auto t = uhr->jetzt() + zeiten.startGnade;
+  std::lock_guard<std::mutex> l(mu_);
+  puls_ = t;
 }
 
 void Dienst::lebt() {

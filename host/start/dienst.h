@@ -121,7 +121,9 @@ class Dienst {
   Dienst& operator=(const Dienst&) = delete;
 
   const std::string token;          // 48 lower-case hex characters
-  const std::string app;            // the page as served
+  // The page as served. Set once during start-up, before the HTTP service
+  // runs; only read afterwards.
+  std::string app;
   const std::filesystem::path datenOrdner;
   const Bedingungen bedingungen;
   const std::shared_ptr<Uhr> uhr;
@@ -136,6 +138,9 @@ class Dienst {
   EndeSignal ende;
 
   // Heartbeat (all under mu).
+  // Gives the page time to load: the silence rule can end the host at the
+  // earliest 300 s from now. Also done when the object is made.
+  void startGnade();
   void lebt();
   Zeitpunkt letzterPuls() const;
   void fensterZu();

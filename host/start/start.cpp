@@ -86,13 +86,14 @@ int starte(int argc, char** argv) {
     meldung(e.what());
     return 0;
   }
-  const Bedingungen bedingungen = Bedingungen::aus(eingebetteterText("texte/LIZENZ.txt"),
-                                                   eingebetteterText("texte/LIZENZ-EN.txt"));
-  const std::string app = bereiteSeite(eingebetteterText("Tarvelo.html"), systemSprache());
-  // The heartbeat grace starts with the service object.
-  auto dienst = std::make_unique<Dienst>(token, app, daten, bedingungen);
+  auto dienst = std::make_unique<Dienst>(token, std::string(), daten,
+                                         Bedingungen::aus(eingebetteterText("texte/LIZENZ.txt"),
+                                                          eingebetteterText("texte/LIZENZ-EN.txt")));
   bindeAn(*dienst);
   gespeicherteLaden(*dienst);
+  dienst->app = bereiteSeite(eingebetteterText("Tarvelo.html"), systemSprache());
+  // The page's load time counts from here, whatever the steps above took.
+  dienst->startGnade();
 
   const fs::path sitzung = daten / "sitzung.txt";
   if (std::string f = schreibeSitzung(daten, token); !f.empty()) {
@@ -100,6 +101,8 @@ int starte(int argc, char** argv) {
     return 0;
   }
   http.starte(*dienst);
+  // Ctrl+C or a closed terminal takes the same ordered way out as api/ende.
+  plattform::beiEndeAnfrage([d = dienst.get()] { d->beenden(); });
   protokoll(std::string("Start Version ") + VERSION);
 
   if (dienst->zust.erteilt().ok)

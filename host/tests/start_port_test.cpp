@@ -6,10 +6,14 @@
 #include <httplib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
@@ -28,9 +32,9 @@ struct Lauf {
 };
 
 // Runs the program to its end with the current environment.
-Lauf laufe(const std::string& argumente) {
+Lauf laufe(const std::string& argumente, const std::string& vorsatz = "") {
   Lauf l;
-  std::string befehl = std::string("'") + TARVELO_PROGRAMM + "' " + argumente + " 2>&1";
+  std::string befehl = vorsatz + "'" + TARVELO_PROGRAMM + "' " + argumente + " 2>&1";
   FILE* f = popen(befehl.c_str(), "r");
   char buf[512];
   while (f && fgets(buf, sizeof buf, f)) l.ausgabe += buf;
@@ -353,24 +357,132 @@ TEST_F(StartPort, ZustimmungUeberHttpUndBeimNaechstenStart) {
   EXPECT_EQ(logZeilen().back(), "Beendet");
 }
 
+// A foreign program on port 47019 with one way of answering the ping.
+class FremderDienst {
+ public:
+  enum class Art {
+    hallo,    // a proper HTTP answer that is not ours
+    stumm,    // takes the connection and never answers
+    tropfen,  // answers one header byte at a time, without end
+  };
+  explicit FremderDienst(Art art) : art_(art) {
+    lauscher_ = socket(AF_INET, SOCK_STREAM, 0);
+    int ja = 1;
+    // Earlier test runs leave TIME_WAIT behind.
+    setsockopt(lauscher_, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(47019);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    belegt_ = bind(lauscher_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(lauscher_, 8) == 0;
+    if (belegt_) faden_ = std::thread([this] { diene(); });
+  }
+  ~FremderDienst() {
+    halt_ = true;
+    if (faden_.joinable()) faden_.join();
+    close(lauscher_);
+  }
+  bool belegt() const { return belegt_; }
+
+ private:
+  void diene() {
+    std::vector<int> offen;
+    while (!halt_) {
+      pollfd p{lauscher_, POLLIN, 0};
+      if (poll(&p, 1, 100) == 1) offen.push_back(accept(lauscher_, nullptr, nullptr));
+      for (int c : offen) {
+        if (art_ == Art::hallo) {
+          const std::string a = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhallo";
+          send(c, a.data(), a.size(), MSG_NOSIGNAL);
+        } else if (art_ == Art::tropfen) {
+          const char* a = tropfen_++ == 0 ? "HTTP/1.1 200 OK\r\nX-Lang: " : "a";
+          send(c, a, std::strlen(a), MSG_NOSIGNAL);
+        }
+      }
+      if (art_ == Art::hallo) {
+        for (int c : offen) close(c);
+        offen.clear();
+      }
+    }
+    for (int c : offen) close(c);
+  }
+  Art art_;
+  int lauscher_ = -1;
+  bool belegt_ = false;
+  std::atomic<bool> halt_{false};
+  int tropfen_ = 0;
+  std::thread faden_;
+};
+
 TEST_F(StartPort, FremdesProgrammAufDemPort) {
-  httplib::Server fremd;
-  // Like most servers: reuse the address (earlier test runs leave TIME_WAIT behind).
-  fremd.set_socket_options([](auto sock) { plattform::einzelBelegung(static_cast<std::intptr_t>(sock)); });
-  fremd.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("hallo", "text/plain");
-  });
-  ASSERT_TRUE(fremd.bind_to_port("127.0.0.1", 47019));
-  std::thread t([&] { fremd.listen_after_bind(); });
-  Lauf l = laufe("");
-  fremd.stop();
-  t.join();
-  EXPECT_EQ(l.status, 0);
-  EXPECT_NE(l.ausgabe.find("Das Werkzeug konnte nicht starten, weil die lokale Adresse "
-                           "127.0.0.1:47019 schon von einem anderen Programm belegt ist.\n\n"),
-            std::string::npos)
-      << l.ausgabe;
-  EXPECT_FALSE(fs::exists(daten / "sitzung.txt"));
+  using Art = FremderDienst::Art;
+  for (Art art : {Art::hallo, Art::stumm, Art::tropfen}) {
+    SCOPED_TRACE(static_cast<int>(art));
+    FremderDienst fremd(art);
+    ASSERT_TRUE(fremd.belegt());
+    const auto vorher = std::chrono::steady_clock::now();
+    // A start that hangs is cut off, so the failure shows as such.
+    Lauf l = laufe("", "timeout 20 ");
+    const auto dauer = std::chrono::steady_clock::now() - vorher;
+    EXPECT_EQ(l.status, 0);
+    // Two seconds for the ping in all, however the other program answers.
+    EXPECT_LT(dauer, 4s);
+    // The listening error is the system's own text.
+    EXPECT_NE(l.ausgabe.find("Das Werkzeug konnte nicht starten, weil die lokale Adresse "
+                             "127.0.0.1:47019 schon von einem anderen Programm belegt ist.\n\n"
+                             "listen tcp 127.0.0.1:47019: bind: " +
+                             std::string(std::strerror(EADDRINUSE)) + "\n"),
+              std::string::npos)
+        << l.ausgabe;
+    EXPECT_FALSE(fs::exists(daten / "sitzung.txt"));
+  }
+}
+
+TEST_F(StartPort, EndeAufAnfrageDesSystems) {
+  // Ctrl+C, a closed terminal or kill: the same ordered shutdown as api/ende.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    starteHost();
+    ASSERT_TRUE(fs::exists(daten / "sitzung.txt"));
+    kill(static_cast<pid_t>(pid), signal);
+    ASSERT_TRUE(warteEnde()) << "did not end with exit status 0";
+    EXPECT_FALSE(fs::exists(daten / "sitzung.txt"));
+    EXPECT_EQ(logZeilen().back(), "Beendet");
+    EXPECT_TRUE(portFrei());
+  }
+}
+
+TEST_F(StartPort, EigeneAblehnungenDesServersTragenDieSchutzkoepfe) {
+  starteHost();
+  // A chunked body that breaks off: refused by the HTTP server itself.
+  auto roh = [&](const std::string& host) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in ziel{};
+    ziel.sin_family = AF_INET;
+    ziel.sin_port = htons(47019);
+    ziel.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string antwort;
+    if (connect(s, reinterpret_cast<sockaddr*>(&ziel), sizeof ziel) == 0) {
+      const std::string a = "POST " + basis() + "api/zu HTTP/1.1\r\nHost: " + host +
+                            "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\nzz\r\n";
+      send(s, a.data(), a.size(), MSG_NOSIGNAL);
+      timeval frist{5, 0};
+      setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &frist, sizeof frist);
+      char buf[4096];
+      for (ssize_t n; (n = recv(s, buf, sizeof buf, 0)) > 0;) antwort.append(buf, static_cast<size_t>(n));
+    }
+    close(s);
+    return antwort;
+  };
+  const std::string eigen = roh("127.0.0.1:47019");
+  EXPECT_EQ(eigen.rfind("HTTP/1.1 400", 0), 0u) << eigen;
+  for (const char* k : {"X-Content-Type-Options: nosniff\r\n", "Referrer-Policy: no-referrer\r\n",
+                        "Cache-Control: no-store\r\n", "X-Frame-Options: DENY\r\n"})
+    EXPECT_NE(eigen.find(k), std::string::npos) << k << eigen;
+  const std::string fremd = roh("localhost:47019");
+  EXPECT_EQ(fremd.rfind("HTTP/1.1 400", 0), 0u) << fremd;
+  EXPECT_EQ(fremd.find("X-Frame-Options"), std::string::npos) << "a foreign Host gets no headers";
+  beendeUndPruefe();
 }
 
 TEST_F(StartPort, BrowserFensterUndSeinEnde) {

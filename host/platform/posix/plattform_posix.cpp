@@ -300,4 +300,35 @@ void einzelBelegung(std::intptr_t sock) {
   setsockopt(static_cast<int>(sock), SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
 }
 
+std::string socketFehler() { return fehlerText(errno); }
+
+namespace {
+int endeRohr[2] = {-1, -1};
+
+// Only async-signal-safe calls here: the waiting thread does the work.
+// SA_RESETHAND makes a second signal end the process the usual way.
+void aufEndeSignal(int) {
+  const int alt = errno;
+  const char c = 1;
+  ssize_t r = write(endeRohr[1], &c, 1);
+  (void)r;
+  errno = alt;
+}
+}  // namespace
+
+void beiEndeAnfrage(std::function<void()> beenden) {
+  if (endeRohr[0] >= 0 || pipe2(endeRohr, O_CLOEXEC) != 0) return;
+  std::thread([beenden = std::move(beenden)] {
+    char c;
+    while (read(endeRohr[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    beenden();
+  }).detach();
+  struct sigaction sa {};
+  sa.sa_handler = aufEndeSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &sa, nullptr);
+}
+
 }  // namespace tarvelo::plattform

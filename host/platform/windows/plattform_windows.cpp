@@ -275,4 +275,10 @@ void einzelBelegung(std::intptr_t sock) {
              reinterpret_cast<const char*>(&ja), sizeof ja);
 }
 
+std::string socketFehler() { return systemFehler(static_cast<DWORD>(WSAGetLastError())); }
+
+// A program of the graphical subsystem has no console to be interrupted
+// from; the end of the Windows session is the own window's business.
+void beiEndeAnfrage(std::function<void()>) {}
+
 }  // namespace tarvelo::plattform
