@@ -55,6 +55,7 @@ test('a .docx alone: the host makes the PDF, one click stores a validated ZUGFeR
   assert.match(text, /✓ Rechnung gelesen und nachgerechnet: Positionen, Summen und Steuer stimmen mit dem Dokument überein\. Die PDF hat LibreOffice erzeugt, Rechnungsnummer, Datum und Betrag stimmen überein\./);
   assert.match(text, /Rechnung 2026-0142/);
   assert.match(text, /\+ PDF aus LibreOffice/);
+  assert.match(text, /Absender aus der Rechnung: Weber IT-Beratung, Lindenstraße 12, 10115 Berlin, USt-IdNr\. DE\d{9}, Steuernummer 21\/815\/08150, IBAN DE\d\d( \d{4}){4} \d\d/);
   assert.equal(pdfAnfragen.length, 1);
   assert.match(pdfAnfragen[0], /api\/pdf\?typ=docx$/);
 

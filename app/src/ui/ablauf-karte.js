@@ -69,7 +69,10 @@ function fakten(a) {
 
 function absenderZeile(a) {
   const s = a.stamm ?? {};
-  const teile = [s.firma, s.strasse, [s.plz, s.ort].filter(Boolean).join(' '), s.ustid, s.stnr, s.iban ? ibanFmt(s.iban) : '']
+  // The ids carry their names: a bare row of digits says nothing to the user.
+  const mit = (name, wert) => (String(wert ?? '').trim() ? name + ' ' + String(wert).trim() : '');
+  const teile = [s.firma, s.strasse, [s.plz, s.ort].filter(Boolean).join(' '), mit('USt-IdNr.', s.ustid), mit('Steuernummer', s.stnr),
+    s.iban ? 'IBAN ' + ibanFmt(s.iban) : '']
     .filter((x) => String(x ?? '').trim());
   return '<p class="hint absender">' + esc('Absender aus der Rechnung: ') + '<span data-notr>' + esc(teile.join(', ')) + '</span>'
     + (a.kundeNeu ? ' · ' + esc('Empfänger automatisch übernommen') : '') + '</p>';
