@@ -21,7 +21,10 @@ export const NR_ZELLE_RE = /^\s*(?:Rechnung|Beleg|Invoice|Re\.?)\s*:?\s*$/i;
 // A bare "Date"/"Datum" after another date's word ("Due Date", "Order Date",
 // "Liefer-Datum") is not the invoice date.
 const ANDERES_DATUM = '(?<!(?:due|delivery|service|order|shipping|supply|payment|performance|start|end|offer|quote|expiry|expiration|posting)\\s*-?\\s*)'
-  + '(?<!(?:liefer|leistungs|bestell|auftrags|fälligkeits|zahlungs|versand|angebots|eingangs|ausführungs|buchungs)-\\s*)';
+  + '(?<!(?:liefer|lieferschein|leistungs|bestell|auftrags|fälligkeits|zahlungs|versand|angebots|eingangs|ausführungs|buchungs)(?:\\s*-\\s*|\\s+))'
+  // Any other compound with a hyphen ("Lieferschein-Datum", "Storno-Datum") dates
+  // something else too; only "Rechnungs-Datum" and "Beleg-Datum" are the invoice's.
+  + '(?<!(?<![A-Za-zÄÖÜäöüß])(?!(?:Rechnungs?|Beleg|Invoice)\\s*-)[A-Za-zÄÖÜäöüß]+\\s*-\\s*)';
 // Nor is "Datum der Lieferung", "Datum Ihrer Bestellung" or "Date of delivery": a bare
 // date word followed by what it dates (unless that is the invoice).
 const DATUM_VON_ETWAS = '(?!\\s+(?:der|des|ihrer|ihres|unserer|unseres|of|from)\\s+(?!rechnung|invoice))';
