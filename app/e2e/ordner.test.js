@@ -33,6 +33,7 @@ test('a new OUTPUT folder is checked, created after two questions, and reset to 
     await seite.waitForSelector('#zustimmung');
     await seite.check('#zHaken');
     await seite.click('#zJa');
+    await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
     await seite.waitForSelector('#ordnerProg', { state: 'attached' });
     await seite.click('#nav [data-t="einst"]');
     const stdIn = join(host.ablage, 'INPUT');
@@ -84,6 +85,38 @@ test('a new OUTPUT folder is checked, created after two questions, and reset to 
     assert.equal(await seite.inputValue('#op_output'), stdOut);
     assert.match(host.log(), /Ordnerwahl OUTPUT: zurück auf Standard/);
     assert.deepEqual(seite.fehler, []);
+    await seite.context().close();
+  } finally {
+    await host.stop();
+  }
+});
+
+test('in program mode a backup is stored in OUTPUT like a result, never over an existing one', async () => {
+  const host = await starteHost();
+  try {
+    const seite = await neueSeite(browser);
+    await seite.goto(host.basis);
+    await seite.waitForSelector('#zustimmung');
+    await seite.check('#zHaken');
+    await seite.click('#zJa');
+    await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+    await seite.evaluate(() => localStorage.setItem('tarvelo-v1-stamm', JSON.stringify({ firma: 'Ablage GmbH' })));
+    await seite.click('#nav [data-t="einst"]');
+    await seite.click('#sichern');
+    await seite.waitForSelector('#toast.an');
+    const { readdirSync } = await import('node:fs');
+    const namen = readdirSync(join(host.ablage, 'OUTPUT')).filter((n) => n.startsWith('Tarvelo_Sicherung_'));
+    assert.equal(namen.length, 1);
+    assert.match(namen[0], /^Tarvelo_Sicherung_\d{4}-\d{2}-\d{2}\.json$/);
+    const obj = JSON.parse(readFileSync(join(host.ablage, 'OUTPUT', namen[0]), 'utf8'));
+    assert.equal(obj.stamm.firma, 'Ablage GmbH');
+
+    // the same day again: the host refuses to overwrite and the page says so
+    await seite.evaluate(() => document.getElementById('toast').classList.remove('an'));
+    await seite.click('#sichern');
+    await seite.waitForSelector('#toast.an');
+    assert.match(await seite.textContent('#toast'), /gibt es im OUTPUT-Ordner schon\. Es wird nichts überschrieben\./);
+    assert.equal(JSON.parse(readFileSync(join(host.ablage, 'OUTPUT', namen[0]), 'utf8')).stamm.firma, 'Ablage GmbH');
     await seite.context().close();
   } finally {
     await host.stop();

@@ -6,7 +6,7 @@ import { load, save, idbGet, vorlagenSpeichern, allesEntfernen, dbLoeschen } fro
 import { kundenNormalisieren, kundenSetzen, renderKunden } from './kunden.js';
 import { designAnwenden, designFelder } from './design.js';
 import { renderStamm, startHinweis } from './stamm.js';
-import { herunterladen } from './download.js';
+import { speichernMeldung } from './ablauf-speichern.js';
 
 export function bytesZuBase64(b) {
   const u = b instanceof Uint8Array ? b : new Uint8Array(b);
@@ -71,7 +71,8 @@ async function sichern() {
     stamm: load('stamm', {}), design: load('design', {}), kunden: load('kunden', []),
     buch: load('buch', []), optionen: load('optionen', {}), vorlagen,
   });
-  await herunterladen(sicherungsName(), new TextEncoder().encode(JSON.stringify(obj, null, 1)), 'application/json');
+  // Saved like a result: into OUTPUT in program mode, else the chosen folder or a download.
+  await speichernMeldung(sicherungsName(), new TextEncoder().encode(JSON.stringify(obj, null, 1)), 'application/json');
 }
 
 /** Reads a chosen backup file and, after the question, replaces the page's data with it. */
