@@ -55,6 +55,63 @@ bool portFrei() {
   return !r;
 }
 
+// A foreign program on port 47019 with one way of answering the ping.
+class FremderDienst {
+ public:
+  enum class Art {
+    hallo,    // a proper HTTP answer that is not ours
+    stumm,    // takes the connection and never answers
+    tropfen,  // answers one header byte at a time, without end
+  };
+  explicit FremderDienst(Art art) : art_(art) {
+    lauscher_ = socket(AF_INET, SOCK_STREAM, 0);
+    int ja = 1;
+    // Earlier test runs leave TIME_WAIT behind.
+    setsockopt(lauscher_, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(47019);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    belegt_ = bind(lauscher_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(lauscher_, 8) == 0;
+    if (belegt_) faden_ = std::thread([this] { diene(); });
+  }
+  ~FremderDienst() {
+    halt_ = true;
+    if (faden_.joinable()) faden_.join();
+    close(lauscher_);
+  }
+  bool belegt() const { return belegt_; }
+
+ private:
+  void diene() {
+    std::vector<int> offen;
+    while (!halt_) {
+      pollfd p{lauscher_, POLLIN, 0};
+      if (poll(&p, 1, 100) == 1) offen.push_back(accept(lauscher_, nullptr, nullptr));
+      for (int c : offen) {
+        if (art_ == Art::hallo) {
+          const std::string a = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhallo";
+          send(c, a.data(), a.size(), MSG_NOSIGNAL);
+        } else if (art_ == Art::tropfen) {
+          const char* a = tropfen_++ == 0 ? "HTTP/1.1 200 OK\r\nX-Lang: " : "a";
+          send(c, a, std::strlen(a), MSG_NOSIGNAL);
+        }
+      }
+      if (art_ == Art::hallo) {
+        for (int c : offen) close(c);
+        offen.clear();
+      }
+    }
+    for (int c : offen) close(c);
+  }
+  Art art_;
+  int lauscher_ = -1;
+  bool belegt_ = false;
+  std::atomic<bool> halt_{false};
+  int tropfen_ = 0;
+  std::thread faden_;
+};
+
 class StartPort : public ::testing::Test {
  protected:
   TempOrdner tmp;
@@ -155,6 +212,13 @@ TEST_F(StartPort, PingSitzungZweiterStartUndEnde) {
   ASSERT_TRUE(seite);
   EXPECT_EQ(seite->status, 200);
   EXPECT_NE(seite->body.find("connect-src 'self'"), std::string::npos);
+
+  // Our host answers, but without its session file it cannot be joined.
+  fs::rename(daten / "sitzung.txt", daten / "sitzung.weg");
+  Lauf ohneSitzung = laufe("");
+  fs::rename(daten / "sitzung.weg", daten / "sitzung.txt");
+  EXPECT_NE(ohneSitzung.ausgabe.find("schon von einem anderen Programm belegt ist."), std::string::npos)
+      << ohneSitzung.ausgabe;
 
   // Two end requests in a row end the host once.
   auto r1 = klient().Post((basis() + "api/ende").c_str(), eigen(), "", "text/plain");
@@ -287,6 +351,12 @@ TEST_F(StartPort, TrockenlaufDruecktDreiZeilenUndLauschtNicht) {
     Umgebung keiner("PATH", (tmp.pfad() / "leer").string());
     EXPECT_NE(laufe("--trocken").ausgabe.find("\nBrowser: \nAufruf:  --app="), std::string::npos);
   }
+  {
+    // The dry run never tries the port: a foreign program on it changes nothing.
+    FremderDienst fremd(FremderDienst::Art::hallo);
+    ASSERT_TRUE(fremd.belegt());
+    EXPECT_EQ(laufe("--trocken").ausgabe, l.ausgabe);
+  }
   // Without a desktop no browser window can open.
   Umgebung ohne("DISPLAY", std::nullopt);
   EXPECT_NE(laufe("--trocken").ausgabe.find("\nBrowser: \nAufruf:  --app="), std::string::npos);
@@ -356,63 +426,6 @@ TEST_F(StartPort, ZustimmungUeberHttpUndBeimNaechstenStart) {
   EXPECT_FALSE(fs::exists(daten / "zustimmung.json"));
   EXPECT_EQ(logZeilen().back(), "Beendet");
 }
-
-// A foreign program on port 47019 with one way of answering the ping.
-class FremderDienst {
- public:
-  enum class Art {
-    hallo,    // a proper HTTP answer that is not ours
-    stumm,    // takes the connection and never answers
-    tropfen,  // answers one header byte at a time, without end
-  };
-  explicit FremderDienst(Art art) : art_(art) {
-    lauscher_ = socket(AF_INET, SOCK_STREAM, 0);
-    int ja = 1;
-    // Earlier test runs leave TIME_WAIT behind.
-    setsockopt(lauscher_, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(47019);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    belegt_ = bind(lauscher_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(lauscher_, 8) == 0;
-    if (belegt_) faden_ = std::thread([this] { diene(); });
-  }
-  ~FremderDienst() {
-    halt_ = true;
-    if (faden_.joinable()) faden_.join();
-    close(lauscher_);
-  }
-  bool belegt() const { return belegt_; }
-
- private:
-  void diene() {
-    std::vector<int> offen;
-    while (!halt_) {
-      pollfd p{lauscher_, POLLIN, 0};
-      if (poll(&p, 1, 100) == 1) offen.push_back(accept(lauscher_, nullptr, nullptr));
-      for (int c : offen) {
-        if (art_ == Art::hallo) {
-          const std::string a = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhallo";
-          send(c, a.data(), a.size(), MSG_NOSIGNAL);
-        } else if (art_ == Art::tropfen) {
-          const char* a = tropfen_++ == 0 ? "HTTP/1.1 200 OK\r\nX-Lang: " : "a";
-          send(c, a, std::strlen(a), MSG_NOSIGNAL);
-        }
-      }
-      if (art_ == Art::hallo) {
-        for (int c : offen) close(c);
-        offen.clear();
-      }
-    }
-    for (int c : offen) close(c);
-  }
-  Art art_;
-  int lauscher_ = -1;
-  bool belegt_ = false;
-  std::atomic<bool> halt_{false};
-  int tropfen_ = 0;
-  std::thread faden_;
-};
 
 TEST_F(StartPort, FremdesProgrammAufDemPort) {
   using Art = FremderDienst::Art;
