@@ -90,6 +90,8 @@ test('the English dialog shows the translation first, switches to German and sen
     await seite.click('[data-ztext="en"]');
     assert.match(await seite.textContent('#zText'), /^Tarvelo – Terms of use/);
     assert.equal(await seite.textContent('#zJa'), 'Accept and start');
+    assert.equal(await seite.textContent('label:has(#zHaken)'), ' I have read and accept the terms of use (version 2.0.1). I am aware: Use is at your own risk.');
+    assert.match(await seite.textContent('#zustimmung .box'), /Tarvelo · VANDREL GmbH · free to use · Version 2\.0\.1/);
     await seite.check('#zHaken');
     await seite.click('#zJa');
     await seite.waitForSelector('#zustimmung', { state: 'detached' });
