@@ -173,6 +173,9 @@ export async function verarbeite(a, opt = {}) {
   a.zuPdfA = false;
   a.warteAufPdf = false;
   a.motor = a.motorName = a.ersteller = '';
+  // A rerun starts afresh: nothing read from the document a job had before may reach its card.
+  a.dok = a.stamm = a.r = a.vorlage = a.inv = null;
+  a.excel = false;
   if (!a.docx) {
     if (!still) zeige(a, err, warn);
     return { err, warn };

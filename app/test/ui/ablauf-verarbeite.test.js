@@ -88,7 +88,7 @@ test('own company data missing from document and settings are named; recognition
 
   const ohne = await lauf('d01-freiberufler-stunden', { aendern: (d) => { d.inhalt = d.inhalt.filter((b) => !(b.tabelle)); return d; } });
   assert.deepEqual(ohne.err, ['Keine Positionstabelle erkannt. Erwartet wird eine Tabelle mit Kopfzeile, z. B. „Menge | Bezeichnung | Preis | Betrag“.']);
-  assert.equal(ohne.a.inv, undefined);
+  assert.equal(ohne.a.inv, null);
 });
 
 test('a workbook whose amounts are off adds the rounding tip; formulas without stored results are refused', async () => {
@@ -191,4 +191,19 @@ test('own bank account and tax ids against the document: missing IBAN, neither i
     assert.deepEqual(warn.filter((w) => w === KEINE_IBAN || w === WEDER), erwartet, fall);
     if (aendern && stamm.iban) assert.equal(a.stamm.iban, STAMM.iban, 'the stored IBAN goes into the XML');
   }
+});
+
+test('a job processed again with another document keeps nothing of the first one', async () => {
+  const { a } = await lauf('d01-freiberufler-stunden');
+  assert.equal(a.inv.nr, '2026-0142');
+  const ohneTabelle = await bytes('d01-freiberufler-stunden', (d) => { d.inhalt = d.inhalt.filter((b) => !b.tabelle); return d; });
+  a.docx = datei('d01-freiberufler-stunden.docx', ohneTabelle);
+  const { err } = await verarbeite(a, { still: true });
+  assert.equal(err.length, 1);
+  // The card draws facts and positions from these: they must not be those of the first document.
+  assert.deepEqual([a.inv, a.r.f.pos?.length ?? 0, a.pdfU8, a.warteAufPdf], [null, 0, null, false]);
+
+  a.docx = datei('Alt.xls', new Uint8Array([1, 2, 3]));
+  await verarbeite(a, { still: true });
+  assert.deepEqual([a.inv, a.r, a.stamm, a.dok], [null, null, null, null], 'a document that cannot be opened leaves nothing either');
 });
