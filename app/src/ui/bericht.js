@@ -91,8 +91,9 @@ export function betragsZeilen(inv, c) {
       z.push(esc((e.zuschlag ? '+ ' : '− ') + e.grund + pz + ' ' + eurUI(e.betrag)));
     }
   }
-  // Each amount stays on one line with its label; the line breaks only between them.
-  const nw = (t) => '<span class="nw">' + esc(t) + '</span>';
+  // A short amount stays on one line with its label, the line breaks between them; a long
+  // one (a tax line with its category note) may wrap, or it would widen its column.
+  const nw = (t) => (t.length <= 32 ? '<span class="nw">' + esc(t) + '</span>' : esc(t));
   z.push([nw('Netto ' + eurUI(c.netto)), ...c.steuer.map((g) => nw(steuerZeile(g, inv) + ' ' + eurUI(g.betrag)))].join(esc(' · ')));
   z.push('<b>' + esc('Gesamt ' + eurUI(c.brutto)) + '</b>');
   if (c.vorausbezahlt > 0) {

@@ -2,7 +2,7 @@ import '../eng/umgebung.js';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { berechne } from '../../src/core/index.js';
-import { sonderPunkte, pruefbericht, posTabelle, steuerZusatz, typLabel } from '../../src/ui/bericht.js';
+import { sonderPunkte, pruefbericht, posTabelle, steuerZusatz, typLabel, betragsZeilen } from '../../src/ui/bericht.js';
 import { berichtSeite, rechnungsberichtHtml, laufInhalt, laufberichtHtml, laufName, berichtName, fertigInhalt, dateiListe } from '../../src/ui/bericht-seite.js';
 import { anzeigeFormate } from '../../src/ui/ablauf-format.js';
 import { save } from '../../src/ui/speicher.js';
@@ -34,6 +34,8 @@ test('summary of an invoice with a line allowance and a document charge names bo
   assert.match(t, /Positionen 1\.890,00 €\n\+ Versand 12,50 €\nNetto 1\.902,50 € · MwSt\. 19 % 361,48 €\nGesamt 2\.263,98 €/);
   assert.ok(pruefbericht(job(inv), inv, c, b).includes('<span class="nw">Netto 1.902,50 €</span> · <span class="nw">MwSt. 19 % 361,48 €</span>'),
     'an amount never wraps away from its label');
+  const lang = betragsZeilen({ steuerfall: 'kleinunternehmer' }, { zuab: [], netto: 1684, steuer: [{ rate: 0, cat: 'E', betrag: 0 }], brutto: 1684, vorausbezahlt: 0 });
+  assert.ok(lang.includes(' · MwSt. 0 % (Kleinunternehmer, § 19 UStG) 0,00 €<br>'), 'a long tax line may wrap: ' + lang);
   assert.match(t, /RE-2026-001 vom 05\.12\.2026/);
   assert.match(t, /01\.11\.2026 – 30\.11\.2026 · 19\.12\.2026/);
   assert.match(t, /✓ PDF von LibreOffice erzeugt, mit dem die Rechnung auch erstellt wurde \(Layout 1:1 wie deine Rechnung\)/);
