@@ -143,8 +143,8 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
   const bewerte = (key, eigene) => {
     let zeilen = zeilenVon(eigene);
     let score = 0;
-    let kopf = false;
-    while (zeilen.length && istKopfzeile(zeilen[0])) { zeilen = zeilen.slice(1); score += 3; kopf = true; }
+    let koepfe = 0;
+    while (zeilen.length && istKopfzeile(zeilen[0])) { zeilen = zeilen.slice(1); koepfe++; }
     if (zeilen.length && LIEFER_RE.test(zeilen[0])) score -= 6;
     const adresse = zeilen.filter((z) => !UST_ZEILE_RE.test(z));
     let plz = false;
@@ -157,6 +157,9 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
       if (ABSENDER_ZEILE_RE.test(z)) kontakt = true;
     }
     if (adresse.length >= 2 && adresse.length <= 7) score += 2;
+    // "Kunde" over a single line ("K-4711") heads a field of the info block, not an address.
+    const kopf = koepfe > 0 && adresse.length >= 2;
+    if (kopf) score += 3 * koepfe;
     const erste = kompakt(adresse[0] ?? '');
     const anderswo = erste.length >= 5 && absenderTexte.some((t) => t.startsWith(erste));
     if (!firma && anderswo) score -= 4;

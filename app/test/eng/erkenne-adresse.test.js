@@ -95,6 +95,7 @@ test('a letterhead in body paragraphs is never taken for the recipient: decided 
     ['heading "Rechnung an"', [...kopf, 'Rechnung an:', ...kunde], [], {}, KUNDE],
     ['heading "Kunde"', [...kopf, 'Kunde:', ...kunde], [], {}, KUNDE],
     // A heading over two short lines without a postcode leaves the two addresses undecided.
+    ['heading over one line', ['Kunde', 'K-4711', '', 'Kunde AG', 'Einkauf', ''], [], {}, ['Kunde AG', 'Einkauf']],
     ['heading without an address', [...kopf, ...kunde, 'An:', 'Einkauf', 'Frau Berg', ''], [], {}, MEHRDEUTIG],
     // A recipient that scores lower ("Kunden" in the street) must not lose to the letterhead.
     ['recipient scoring lower', [...kopf, 'Kunde AG', 'Am Kundenweg 5', '20095 Hamburg', ''], [], {}, MEHRDEUTIG],
