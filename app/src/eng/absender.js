@@ -120,13 +120,16 @@ function eigeneUstid(text, kunde) {
 
 // The customer's account on a direct-debit invoice ("per SEPA-Lastschrift von Ihrem Konto
 // IBAN …"): taken for the seller's, the e-invoice would ask the buyer to pay himself.
-const KUNDE_KONTO_RE = /lastschrift|mandat|direct\s*debit|einzieh|eingezogen|abbuch|abgebucht|(?<![\p{L}])(?:ihr(?:e[mnrs]?)?|your|kunden?|customer)(?![\p{L}])/iu;
+const LASTSCHRIFT_RE = /lastschrift|mandat|direct\s*debit|einzieh|eingezogen|abbuch|abgebucht/i;
+// "Ihre IBAN", "von Ihrem Konto (IBAN …": the customer's word right before the IBAN.
+const KUNDE_KONTO_RE = /(?<![\p{L}])(?:ihr(?:e[mnrs]?)?|your|kunden?|customer(?:'s)?)\s*-?\s*(?:(?:konto|account|bankverbindung)\s*)?[:(]?\s*$/iu;
 const IBAN_ALLE = new RegExp(FELDER.iban.source, 'g');
 function eigeneIban(text) {
   IBAN_ALLE.lastIndex = 0;
   let m;
   while ((m = IBAN_ALLE.exec(text))) {
-    if (!KUNDE_KONTO_RE.test(text.slice(text.lastIndexOf('\n', m.index) + 1, m.index))) return m;
+    const zeileVor = text.slice(text.lastIndexOf('\n', m.index) + 1, m.index);
+    if (!LASTSCHRIFT_RE.test(zeileVor) && !KUNDE_KONTO_RE.test(zeileVor)) return m;
   }
   return null;
 }

@@ -148,6 +148,9 @@ test("the customer's account on a direct-debit invoice is never the seller's IBA
     [['Ihre IBAN: DE89 3704 0044 0532 0130 00'], undefined],
     [[kunde, fuss('Sparkasse · IBAN DE02 1203 0000 0000 2020 51')], 'DE02120300000000202051'],
     [['Bitte überweisen an IBAN DE02 1203 0000 0000 2020 51', kunde], 'DE02120300000000202051'],
+    [['Zahlung von Ihrem Konto (IBAN DE89 3704 0044 0532 0130 00)'], undefined],
+    // "Ihre" elsewhere on the seller's own line is no reason to pass it over.
+    [[fuss('Ihre Ansprechpartnerin: Frau Berg · Sparkasse · IBAN DE02 1203 0000 0000 2020 51')], 'DE02120300000000202051'],
   ];
   for (const [teile, erwartet] of faelle) {
     assert.equal(absenderAus(items(...teile), []).iban, erwartet, teile.map((t) => t.text ?? t).join(' / '));
