@@ -398,7 +398,8 @@ export function nachrechnen(inv, erk, typ) {
   // Allowances and charges on the whole invoice
   const zuab = inv.zuab ?? [];
   if (zuab.length) {
-    const saetze = new Set(pos.map((p) => Number(p.ust)));
+    // Positions whose rate could not be settled are already reported; they are no second rate.
+    const saetze = new Set(pos.filter((p) => p.ust !== null && p.ust !== undefined).map((p) => Number(p.ust)));
     if (cat === 'S' && saetze.size > 1) {
       fehler.push('Rabatt bzw. Zuschlag auf die ganze Rechnung bei mehreren Steuersätzen unterstützt das Werkzeug noch nicht. Bitte je Steuersatz als eigene Position ausweisen.');
     }

@@ -257,6 +257,9 @@ test('document allowances and charges: percentage check, several rates refused, 
   const mehrere = rechne({ pos: [position(1, 100, 100, { rate: 19 }), position(1, 100, 100, { rate: 7 })],
     zuab: [{ art: 'abschlag', label: 'Rabatt', b: { v: 10 }, pct: NaN }] });
   assert.deepEqual(mehrere.fehler, ['Rabatt bzw. Zuschlag auf die ganze Rechnung bei mehreren Steuersätzen unterstützt das Werkzeug noch nicht. Bitte je Steuersatz als eigene Position ausweisen.']);
+  // Without any rate only that is reported, not a second rate besides the missing one.
+  assert.deepEqual(rechne({ pos: [position(1, 100, 100), position(1, 50, 50, { rate: 19 })], zuab: [{ art: 'abschlag', label: 'Rabatt', b: { v: 10 }, pct: NaN }] }).fehler,
+    ['Kein Umsatzsteuersatz gefunden (z. B. „MwSt. 19 %“ im Summenblock oder eine Spalte „USt“).']);
 });
 
 test('rate searches: exactly at their bounds (14 and 16 positions) they still run, one more position refuses', () => {
