@@ -100,9 +100,10 @@ int starte(int argc, char** argv) {
     meldung("Die Sitzungsdatei konnte nicht geschrieben werden:\n" + f);
     return 0;
   }
-  http.starte(*dienst);
-  // Ctrl+C or a closed terminal takes the same ordered way out as api/ende.
+  // Ctrl+C or a closed terminal takes the same ordered way out as api/ende;
+  // in place before the first request can be answered.
   plattform::beiEndeAnfrage([d = dienst.get()] { d->beenden(); });
+  http.starte(*dienst);
   protokoll(std::string("Start Version ") + VERSION);
 
   if (dienst->zust.erteilt().ok)
