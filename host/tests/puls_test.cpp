@@ -110,6 +110,17 @@ TEST_F(Puls, OhneSeiteEndetDerHostNachFuenfMinuten) {
   EXPECT_LE(bisEnde, 302s);
 }
 
+TEST_F(Puls, StartGnadeZaehltAbDemLetztenStartschritt) {
+  // Start-up steps after the service object was made (consent, page) take
+  // their time; the page's 300 s count from the grace being set.
+  uhr.vor(50s);
+  d.startGnade();
+  const Zeitpunkt gnade = uhr.jetzt();
+  hauptschleife(d);
+  EXPECT_GT(uhr.jetzt() - gnade, 300s);
+  EXPECT_LE(uhr.jetzt() - gnade, 302s);
+}
+
 TEST_F(Puls, SchlafLueckeZaehltAlsHerzschlag) {
   d.lebt();
   int ticks = 0;
