@@ -2,3 +2,6 @@
 export * from './sprache.js';
 export * from './uebersetzen.js';
 export * from './woerterbuch.js';
+export * from './woerterbuch-pruefung.js';
+export * from './woerterbuch-dateien.js';
+export * from './woerterbuch-ablauf.js';

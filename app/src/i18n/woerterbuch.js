@@ -1,6 +1,11 @@
 // German page text → English. Keys are the texts exactly as the page shows them; "{*}"
 // stands for a variable part that the English text takes up as {0}, {1}, …
-export const EN = Object.freeze({
+// The messages of the check, of reading files and of the workflow have files of their own.
+import { PRUEFUNG } from './woerterbuch-pruefung.js';
+import { DATEIEN } from './woerterbuch-dateien.js';
+import { ABLAUF } from './woerterbuch-ablauf.js';
+
+const RAHMEN = {
   // Frame and tabs
   'Umwandeln': 'Convert',
   'Neue Rechnung': 'New invoice',
@@ -73,7 +78,7 @@ export const EN = Object.freeze({
   'Telefon (für XRechnung)': 'Telephone (for XRechnung)',
   'E-Mail (für XRechnung)': 'E-mail (for XRechnung)',
   'Steuernummer': 'Tax number',
-  'USt-IdNr.': 'VAT id',
+  'USt-IdNr.': 'VAT ID',
   'Geschäftsführung / Inhaber': 'Management / owner',
   'Handelsregister-Nr. (falls vorhanden)': 'Commercial register no. (if any)',
   'Registergericht': 'Register court',
@@ -123,14 +128,14 @@ export const EN = Object.freeze({
   'ZUGFeRD-PDF': 'ZUGFeRD PDF',
   'XRechnung-XML + ZUGFeRD-PDF': 'XRechnung XML + ZUGFeRD PDF',
   'Leitweg-ID (Pflicht bei Behörden)': 'Leitweg-ID (required for public authorities)',
-  'USt-IdNr. des Kunden (Pflicht bei Reverse-Charge)': "Customer's VAT id (required for reverse charge)",
+  'USt-IdNr. des Kunden (Pflicht bei Reverse-Charge)': "Customer's VAT ID (required for reverse charge)",
   'E-Mail für Rechnungen (optional)': 'E-mail for invoices (optional)',
   'Kunde speichern': 'Save customer',
   'Kunde speichern und weiter': 'Save customer and continue',
   'Wird nur lokal gespeichert.': 'Stored locally only.',
   'Name fehlt.': 'Name missing.',
   'Bitte eine gültige Leitweg-ID eintragen (vom Auftraggeber).': 'Please enter a valid Leitweg-ID (from the contracting authority).',
-  'Bei Reverse-Charge ist die USt-IdNr. des Kunden Pflicht.': "For reverse charge the customer's VAT id is required.",
+  'Bei Reverse-Charge ist die USt-IdNr. des Kunden Pflicht.': "For reverse charge the customer's VAT ID is required.",
   'Bearbeiten': 'Edit',
   'Kunden löschen?': 'Delete customer?',
   'Noch keine Kunden.': 'No customers yet.',
@@ -236,7 +241,7 @@ export const EN = Object.freeze({
   'Unternehmen in der EU': 'Companies in the EU',
   'ZUGFeRD-PDF, Reverse-Charge': 'ZUGFeRD PDF, reverse charge',
   'Steuerschuldnerschaft des Leistungsempfängers; die USt-IdNr. des Kunden ist Pflicht (§ 13b UStG).':
-    "The recipient owes the tax; the customer's VAT id is required (section 13b UStG).",
+    "The recipient owes the tax; the customer's VAT ID is required (section 13b UStG).",
   'Keine deutsche E-Rechnungspflicht; die PDF ist für jeden lesbar, die XML schadet nicht.':
     'No German e-invoicing duty; anyone can read the PDF, the XML does no harm.',
   'Privatpersonen': 'Private persons',
@@ -246,7 +251,7 @@ export const EN = Object.freeze({
   'Rechnungsnummer, Rechnungsdatum, Leistungsdatum oder -zeitraum und Fälligkeit (oder ein Zahlungsziel in Tagen).':
     'Invoice number, invoice date, delivery date or service period and due date (or payment terms in days).',
   'Deine Firmendaten im Briefkopf, in der Absenderzeile oder in der Fußzeile: Name, Anschrift, Steuernummer oder USt-IdNr., IBAN.':
-    'Your company details in the letterhead, the sender line or the footer: name, address, tax number or VAT id, IBAN.',
+    'Your company details in the letterhead, the sender line or the footer: name, address, tax number or VAT ID, IBAN.',
   'Die Empfängeranschrift im Adressfeld.': "The recipient's address in the address field.",
   'Eine Positionstabelle mit Menge, Einheit, Bezeichnung, Einzelpreis und Betrag.': 'A table of line items with quantity, unit, description, unit price and amount.',
   'Den Summenblock: Nettobetrag, Umsatzsteuer je Satz, Bruttobetrag, ggf. Rabatte, Zuschläge und Anzahlungen.':
@@ -316,12 +321,12 @@ export const EN = Object.freeze({
   'Keine IBAN in der Rechnung gefunden. Ins XML kommt die IBAN aus deinen Firmendaten.': 'No IBAN found in the invoice. The XML gets the IBAN from your company details.',
   'Selbstprüfung der ZUGFeRD-PDF fehlgeschlagen. Bitte die Rechnung erneut verarbeiten.': 'The self-check of the ZUGFeRD PDF failed. Please process the invoice again.',
   'Weder deine USt-IdNr. noch deine Steuernummer stehen auf der Rechnung (Pflichtangabe nach § 14 Abs. 4 Nr. 2 UStG).':
-    'Neither your VAT id nor your tax number is on the invoice (mandatory under section 14 (4) no. 2 UStG).',
+    'Neither your VAT ID nor your tax number is on the invoice (mandatory under section 14 (4) no. 2 UStG).',
   'Reverse-Charge: Die USt-IdNr. des Kunden muss auf der Rechnung stehen (§ 14a Abs. 1 UStG).':
-    "Reverse charge: the customer's VAT id must be on the invoice (section 14a (1) UStG).",
+    "Reverse charge: the customer's VAT ID must be on the invoice (section 14a (1) UStG).",
   'Innergemeinschaftliche Lieferung: Die USt-IdNr. des Kunden muss auf der Rechnung stehen (§ 14a Abs. 3 UStG).':
-    "Intra-community supply: the customer's VAT id must be on the invoice (section 14a (3) UStG).",
-  'Unternehmen in der EU (innergemeinschaftliche Lieferung)': 'Company in the EU (intra-community supply)',
+    "Intra-Community supply: the customer's VAT ID must be on the invoice (section 14a (3) UStG).",
+  'Unternehmen in der EU (innergemeinschaftliche Lieferung)': 'Company in the EU (intra-Community supply)',
   'XRechnung + ZUGFeRD-PDF': 'XRechnung + ZUGFeRD PDF',
   'XRechnung + ZUGFeRD-PDF erstellt': 'XRechnung + ZUGFeRD PDF created',
   'XRechnung und ZUGFeRD-PDF erzeugen und speichern': 'Create and save XRechnung and ZUGFeRD PDF',
@@ -377,4 +382,6 @@ export const EN = Object.freeze({
   'Es wird nie etwas überschrieben.': 'Nothing is ever overwritten.',
   'Das Programm antwortet nicht: {*}': 'The program does not answer: {0}',
   'Fehler {*}': 'Error {0}',
-});
+};
+
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF });
