@@ -121,8 +121,11 @@ export function datumAus(text) {
   return alleDaten(text)[0] ?? null;
 }
 
-const ZAHL_DE = '-?(?:\\d{1,3}(?:[. \\u202F]\\d{3})*|\\d+),\\d{2}';
-const ZAHL_EN = '-?(?:\\d{1,3}(?:[, \\u202F]\\d{3})*|\\d+)\\.\\d{2}';
+// An amount begins where a run of digits begins: a match that starts inside a run
+// would only cut a wrong amount out of it, and trying every position of a long
+// run is quadratic.
+const ZAHL_DE = '-?(?<!\\d)(?:\\d{1,3}(?:[. \\u202F]\\d{3})*|\\d+),\\d{2}';
+const ZAHL_EN = '-?(?<!\\d)(?:\\d{1,3}(?:[, \\u202F]\\d{3})*|\\d+)\\.\\d{2}';
 const betragRe = (zahl) => `(?:(EUR|€)\\s?)?(${zahl})(?!\\d|[.,]\\d)(?:\\s?(€|EUR))?`;
 export const BETRAG_DE = new RegExp(betragRe(ZAHL_DE), 'g');
 export const BETRAG_EN = new RegExp(betragRe(ZAHL_EN), 'g');

@@ -77,6 +77,9 @@ test('Beträge in beiden Schreibweisen mit Währung, Gruppierung und Grenzen', (
     ['19 %', []],
     ['12,5 und 3,456', []],
     ['1,234.56', []],
+    // an amount starts where its digits start: nothing is cut out of a longer run
+    ['Menge 1234 567,89', [{ v: 567.89, pre: '', suf: '', num: '567,89' }]],
+    ['2 1.234,00', [{ v: 1234, pre: '', suf: '', num: '1.234,00' }]],
   ];
   for (const [text, erwartet] of de) {
     const b = N.betraege(text);
@@ -89,6 +92,14 @@ test('Beträge in beiden Schreibweisen mit Währung, Gruppierung und Grenzen', (
   assert.deepEqual(N.betraege('€1,234.56').map((x) => [x.v, x.pre]), [[1234.56, '€']]);
   assert.deepEqual(N.betraege('1.234,56').map((x) => x.v), []);
   N.formateErkennen('');
+});
+
+test('eine lange Ziffernfolge ohne Betrag kostet lineare Zeit', () => {
+  N.formateErkennen('');
+  const zeit = (n) => { const t0 = process.hrtime.bigint(); N.betraege('1'.repeat(n)); N.betraege('1.'.repeat(n / 2)); return Number(process.hrtime.bigint() - t0) / 1e6; };
+  zeit(1000);
+  // 200,000 digits took minutes while every position was tried as a start
+  assert.ok(zeit(200000) < 500, 'lange Ziffernfolge');
 });
 
 test('letzter und größter Betrag', () => {
