@@ -134,6 +134,7 @@ export const ABLAUF = Object.freeze({
   '({*}) und': '({0}) and',
   '({*})': '({0})',
   'nach Rabatt': 'after discount',
+  'nach Rabatt {*}': 'after discount {0}',
   'Menge': 'Quantity',
   'Einheit': 'Unit',
   'Bezeichnung': 'Description',

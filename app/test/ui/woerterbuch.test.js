@@ -245,3 +245,117 @@ test('the host\'s refusals that reach the page, also wrapped by the page, are En
   // "Fehlercode" is the host's inner text, appended after a colon: it passes through.
   assert.equal(tr('– gespeichert in OUTPUT'), '– saved in OUTPUT');
 });
+
+// ---------------------------------------------------------------- card texts and reports
+
+// Text nodes of an HTML page outside the parts marked data-notr, as the page's observer sees them.
+function sichtbareTexte(html) {
+  const ganz = html.startsWith('<!DOCTYPE') ? html : '<html><body>' + html + '</body></html>';
+  const doc = new DOMParser().parseFromString(ganz, 'text/html');
+  const aus = [];
+  const besuche = (n) => {
+    for (let c = n.firstChild; c; c = c.nextSibling) {
+      if (c.nodeType === 3 && c.nodeValue.trim()) aus.push(c.nodeValue);
+      else if (c.nodeType === 1 && !c.hasAttribute('data-notr') && !['style', 'script'].includes(c.localName)) {
+        for (const a of ['title', 'alt', 'placeholder', 'aria-label']) if (c.getAttribute(a)) aus.push(c.getAttribute(a));
+        besuche(c);
+      }
+    }
+  };
+  besuche(doc);
+  return aus;
+}
+
+/** Every visible text of a page that is still German after translation, with its English form. */
+function deutscheReste(html, inhalt) {
+  const reste = [];
+  for (const t of sichtbareTexte(html)) {
+    const en = tr(t);
+    const rest = deutschRest(en, [...inhalt, ...zahlen(t)]);
+    if (rest) reste.push(`${rest}: ${en.trim()}  ←  ${t.trim()}`);
+  }
+  return reste;
+}
+
+test('the summary, the invoice report and the run report have no German text left in English', async () => {
+  const { sonderPunkte, pruefbericht, posTabelle } = await import('../../src/ui/bericht.js');
+  const { rechnungsberichtHtml, laufberichtHtml, fertigInhalt, xrNotizHtml } = await import('../../src/ui/bericht-seite.js');
+  const { xrFehltText } = await import('../../src/ui/ablauf-ergebnis.js');
+  const s = verkaeufer();
+  // Document contents the page shows unchanged (names, the document's own words), and the
+  // folder names, which are German on every system.
+  const inhalt = [s.firma, s.strasse, s.ort, 'Kunde AG', 'München', 'Versand', 'Reisekosten', 'Beratung', 'Rechnung 7.docx', 'Rechnung 7.pdf',
+    'Rechnung 7.xml', 'Kaputt.docx', 'Rechnung 7 - Prüfbericht.html', 'Steuerfrei nach § 4 Nr. 14 UStG', 'Originale', 'Prüfberichte'];
+  const mit = (mehr) => {
+    const inv = rechnung({
+      positionen: [
+        position({ menge: '2', preis: '950', nettoDoc: 1710, rabatt: { prozent: 10, betrag: 190, basis: 1900, txt: '10 %', passt: true } }),
+        position({ menge: '1', einheit: 'Pausch.', bezeichnung: 'Reisekosten', preis: '180', nettoDoc: 180 }),
+      ],
+      zuab: [{ zuschlag: true, prozent: null, betrag: 12.5, grund: 'Versand', label: 'zzgl. Versand', rate: 19, basis: 1890 }],
+      skonto: [{ tage: 10, prozent: 2 }],
+      ...mehr,
+    });
+    return { inv, c: ER.berechne(inv) };
+  };
+  const faelle = [
+    mit({}),
+    mit({ steuerfall: 'kleinunternehmer', positionen: [position({ ust: 0 })], zuab: [] }),
+    mit({ steuerfall: 'steuerfrei', befreiungsgrund: 'Steuerfrei nach § 4 Nr. 14 UStG', positionen: [position({ ust: 0 })], zuab: [] }),
+    mit({ steuerfall: 'igl', empfaengerTyp: 'eu', kunde: kunde({ land: 'AT', ustid: 'ATU12345678' }), positionen: [position({ ust: 0 })], zuab: [] }),
+    mit({ empfaengerTyp: 'eu', kunde: kunde({ land: 'FR', ustid: 'FR12345678901' }), positionen: [position({ ust: 0 })], zuab: [] }),
+    mit({ typ: '875', vorausbezahlt: 500, vorausText: 'Abschlag 1 500,00 EUR.', zuab: [{ zuschlag: false, prozent: 3, betrag: 56.7, grund: 'Rabatt', label: 'Rabatt 3 %', rate: 19, basis: 1890 }] }),
+    mit({ format: 'xrechnung', empfaengerTyp: 'behoerde', kunde: kunde({ leitwegId: '04011000-1234512345-35' }) }),
+  ];
+  // The gaps for the additional XRechnung as the check really names them.
+  const xrFehlt = xrFehltText(ER.pruefe({ ...faelle[0].inv, format: 'xrechnung', kunde: kunde({ email: '' }) }, verkaeufer({ kontakt: '', tel: '', email: '' })).err);
+  assert.ok(xrFehlt.length >= 3, xrFehlt.join(' | '));
+  const berichte = [
+    { pdfa: '3B', dateien: [{ name: 'Rechnung 7.pdf', txt: 'ZUGFeRD-PDF mit XML' }, { name: 'Rechnung 7.xml', txt: 'XRechnung, zusätzlich' }], xrZusatz: { ref: 'PO-77', art: 'Bestellnummer' } },
+    { pdfa: '3B', dateien: [{ name: 'Rechnung 7.pdf', txt: 'ZUGFeRD-PDF mit XML' }], xrFehlt: xrFehlt.map((x) => tr(x)) },
+  ];
+  const jobs = [
+    { docx: { name: 'Rechnung 7.docx' }, stamm: s, pdfAuto: true, motorName: 'LibreOffice', ersteller: 'lo' },
+    { docx: { name: 'Rechnung 7.docx' }, stamm: verkaeufer({ ustid: '' }), pdf: { name: 'Rechnung 7.pdf' } },
+    { docx: { name: 'Rechnung 7.docx' }, stamm: s, pdfAuto: true, motorName: 'LibreOffice', ersteller: 'ms',
+      layoutHinweis: 'Die Rechnung wurde mit Microsoft Office erstellt, die PDF hat aber LibreOffice erzeugt, weil Microsoft Office auf diesem Rechner nicht installiert ist. Layout bitte prüfen (Schriften, Zeilenumbrüche, Seitenumbruch).' },
+  ];
+  const reste = [];
+  faelle.forEach(({ inv, c }, i) => {
+    const a = { ...jobs[i % jobs.length], inv };
+    const b = berichte[i % berichte.length];
+    assert.ok(sonderPunkte(inv, c).length || i === 0 || i === 4 || i === 6, 'special points are part of the case ' + i);
+    reste.push(...deutscheReste(pruefbericht(a, inv, c, b) + posTabelle(inv), inhalt));
+    const eintrag = {
+      ok: true, e: { f: { name: 'Rechnung 7.docx' } }, a, erg: { c, bericht: b },
+      warn: ['Keine IBAN in der Rechnung gefunden. Ins XML kommt die IBAN aus deinen Firmendaten.'],
+      verschoben: ['Rechnung 7.docx'], berichtDatei: 'Rechnung 7 - Prüfbericht.html',
+    };
+    reste.push(...deutscheReste(rechnungsberichtHtml(eintrag), inhalt), ...deutscheReste(fertigInhalt(eintrag), inhalt));
+    const weg = { ok: false, e: { f: { name: 'Kaputt.docx' } }, a: {}, grund: ['Rechnungsnummer nicht gefunden. Erwartet z. B. „Rechnung Nr.: …“ oder „Rechnungsnummer …“.'] };
+    const start = new Date(2026, 11, 12, 10, 58, 30);
+    reste.push(...deutscheReste(laufberichtHtml({ start, ende: start, eintraege: i % 2 ? [eintrag, weg, { ...weg, uebersprungen: true }] : [eintrag] }), inhalt));
+  });
+  reste.push(...deutscheReste(xrNotizHtml(), inhalt));
+  assert.deepEqual([...new Set(reste)], []);
+});
+
+test('the pieces of the card around its marked-up values, and the notes on stored files', () => {
+  const faelle = [
+    ['Die PDF ist da. Jetzt noch die passende', 'The PDF is here. Now add the matching'],
+    ['+ PDF aus LibreOffice · Vorlage „', '+ PDF from LibreOffice · template “'],
+    ['⏳ Excel erstellt im Hintergrund die PDF … (das dauert einige Sekunden)', '⏳ Excel is making the PDF in the background … (this takes a few seconds)'],
+    ['aus Word (als PDF/A gespeichert). Einfach oben dazuziehen.', 'from Word (saved as PDF/A). Just add it above.'],
+    ['MwSt. 19 % (Reverse-Charge)', 'VAT 19 % (reverse charge)'],
+    ['· MwSt. 0 % (Kleinunternehmer, § 19 UStG) 0,00 €', '· VAT 0 % (small business, § 19 UStG) 0,00 €'],
+    ['– gespeichert in „Rechnungen 2026“', '– saved in “Rechnungen 2026”'],
+    ['– nicht gespeichert (Datei existiert bereits)', '– not saved (the file already exists)'],
+    ['– Speichern im Ordner fehlgeschlagen (NotAllowedError). Die Datei wurde stattdessen heruntergeladen.',
+      '– Saving in the folder failed (NotAllowedError). The file was downloaded instead.'],
+    ['– „R.pdf“ gibt es im OUTPUT-Ordner schon. Es wird nichts überschrieben.', '– “R.pdf” already exists in the OUTPUT folder. Nothing is overwritten.'],
+    ['Im Ordner „Belege“ gibt es „R 7.pdf“ schon.\n\nÜberschreiben? Eine bereits versendete Rechnung darf nicht ersetzt werden (GoBD).',
+      'The folder “Belege” already contains “R 7.pdf”. Overwrite it? An invoice already sent must not be replaced (GoBD).'],
+    ['Ignoriert (nur .docx .doc .odt .rtf .xlsx .xls .ods und PDF): a.zip, b.txt', 'Ignored (only .docx .doc .odt .rtf .xlsx .xls .ods and PDF): a.zip, b.txt'],
+  ];
+  for (const [de, en] of faelle) assert.equal(trText(de), en, de);
+});
