@@ -47,6 +47,7 @@ export const ABLAUF = Object.freeze({
   '· Vorlage „': '· template “',
   'Ergebnis': 'Result',
   'Absender aus der Rechnung:': 'Sender from the invoice:',
+  '· Empfänger automatisch übernommen': '· recipient taken over automatically',
   'abzgl. bereits gezahlt': 'less already paid',
   'Die PDF ist da. Jetzt noch die passende': 'The PDF is here. Now add the matching',
   'DOCX bzw. XLSX': 'DOCX or XLSX',

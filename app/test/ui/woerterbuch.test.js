@@ -344,6 +344,7 @@ test('the pieces of the card around its marked-up values, and the notes on store
   const faelle = [
     ['Die PDF ist da. Jetzt noch die passende', 'The PDF is here. Now add the matching'],
     ['+ PDF aus LibreOffice · Vorlage „', '+ PDF from LibreOffice · template “'],
+    [' · Empfänger automatisch übernommen', ' · recipient taken over automatically'],
     ['⏳ Excel erstellt im Hintergrund die PDF … (das dauert einige Sekunden)', '⏳ Excel is making the PDF in the background … (this takes a few seconds)'],
     ['aus Word (als PDF/A gespeichert). Einfach oben dazuziehen.', 'from Word (saved as PDF/A). Just add it above.'],
     ['MwSt. 19 % (Reverse-Charge)', 'VAT 19 % (reverse charge)'],
