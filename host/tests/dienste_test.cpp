@@ -1,11 +1,17 @@
 // Log file, data folder choice, archive detection and the session token.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <regex>
 
 #include "helfer/helfer.h"
 #include "start/datenordner.h"
 #include "start/protokoll.h"
+#include "platform/plattform.h"
 #include "window/browser.h"
 
 namespace tarvelo::test {
@@ -121,6 +127,31 @@ TEST(Sitzung, TokenUndSitzungsdatei) {
   ASSERT_EQ(schreibeSitzung(tmp.pfad(), a), "");
   EXPECT_EQ(fs::status(tmp.pfad() / "sitzung.txt").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(Dateien, FehlgeschlagenesSchreibenLaesstDieAlteDateiGanz) {
+  // Files may grow to 8 bytes only, as on a full disk; the write runs in a child
+  // so the limit ends with it.
+  TempOrdner tmp;
+  const fs::path datei = tmp.pfad() / "zustimmung.json";
+  schreibe(datei, "{\"fassung\": \"2.0.1\"}\n");
+  pid_t kind = ::fork();
+  if (kind == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit grenze{8, 8};
+    ::setrlimit(RLIMIT_FSIZE, &grenze);
+    std::string f = plattform::schreibeDatei(datei, std::string(100, 'x'), fs::perms::owner_read | fs::perms::owner_write);
+    ::_exit(f.rfind(datei.string() + ": ", 0) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(kind, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(lies(datei), "{\"fassung\": \"2.0.1\"}\n");
+  // Nothing is left beside it, and a later write replaces the file whole.
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.pfad()), fs::directory_iterator()), 1);
+  ASSERT_EQ(plattform::schreibeDatei(datei, "neu", fs::perms::owner_read | fs::perms::owner_write), "");
+  EXPECT_EQ(lies(datei), "neu");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.pfad()), fs::directory_iterator()), 1);
 }
 
 TEST(AusZip, Faelle) {

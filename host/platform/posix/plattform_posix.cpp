@@ -138,13 +138,23 @@ std::string schreibeAlles(int fd, std::string_view bytes) {
 }  // namespace
 
 std::string schreibeDatei(const fs::path& datei, std::string_view bytes, fs::perms rechte) {
-  int fd = open(datei.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modus(rechte));
+  // Written beside the file and moved over it, so a failed write (a full disk)
+  // leaves the older file whole instead of cut off.
+  fs::path neu = datei;
+  neu += ".neu" + std::to_string(getpid());
+  int fd = open(neu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modus(rechte));
   if (fd < 0) return datei.string() + ": " + fehlerText(errno);
-  // An older file keeps its mode on open; the rights must hold anyway.
+  // A stale file of that name keeps its mode on open; the rights must hold anyway.
   fchmod(fd, modus(rechte));
   std::string f = schreibeAlles(fd, bytes);
+  if (f.empty() && fsync(fd) != 0) f = fehlerText(errno);
   if (close(fd) != 0 && f.empty()) f = fehlerText(errno);
-  return f.empty() ? f : datei.string() + ": " + f;
+  if (f.empty() && rename(neu.c_str(), datei.c_str()) != 0) f = fehlerText(errno);
+  if (!f.empty()) {
+    unlink(neu.c_str());
+    return datei.string() + ": " + f;
+  }
+  return {};
 }
 
 std::string haengeAn(const fs::path& datei, std::string_view bytes, fs::perms rechte) {
