@@ -232,7 +232,9 @@ test('the host\'s refusals that reach the page, also wrapped by the page, are En
   const faelle = [
     ['„Rechnung 7.pdf“ gibt es im OUTPUT-Ordner schon. Es wird nichts überschrieben.', ['Rechnung 7.pdf']],
     ['PDF über LibreOffice: LibreOffice hat keine Datei erzeugt (Zeitüberschreitung) ', ['LibreOffice']],
-    ['PDF über Word: Word konnte die Rechnung nicht öffnen: Fehlercode 0x800A1066', ['Word', 'Fehlercode 0x800A1066']],
+    ['PDF über Word: Word konnte die Rechnung nicht öffnen: Fehlercode 0x800A1066', ['Word', '0x800A1066']],
+    ['PDF über Excel: Office kennt ExportAsFixedFormat nicht (0x80020006)', ['Excel', 'ExportAsFixedFormat', '0x80020006']],
+    ['Schreiben fehlgeschlagen: /srv/OUTPUT/R.pdf: unvollständig geschrieben', ['/srv/OUTPUT/R.pdf']],
     ['Der gewählte OUTPUT-Ordner „N:\\Rechnungen\\OUTPUT“ ist nicht erreichbar. Ist das Netzlaufwerk verbunden? Unter Einstellungen kannst du einen anderen Ordner wählen oder auf den Standard zurücksetzen.',
       ['OUTPUT', 'N:\\Rechnungen\\OUTPUT']],
     ['„D:\\Akten“ ist nicht erreichbar oder nicht beschreibbar. Bei Netzlaufwerken: Ist das Laufwerk verbunden und hast du Schreibrechte?', ['D:\\Akten']],
@@ -242,7 +244,6 @@ test('the host\'s refusals that reach the page, also wrapped by the page, are En
     ['Lesekopie: Auf diesem Rechner ist kein passendes Office installiert (Microsoft Office, LibreOffice oder OpenOffice). Bitte die PDF/A selbst speichern und mit gleichem Namen dazulegen.', []],
   ];
   for (const [de, werte] of faelle) pruefeEnglisch(de, werte);
-  // "Fehlercode" is the host's inner text, appended after a colon: it passes through.
   assert.equal(tr('– gespeichert in OUTPUT'), '– saved in OUTPUT');
 });
 
