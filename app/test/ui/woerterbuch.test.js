@@ -361,3 +361,24 @@ test('the pieces of the card around its marked-up values, and the notes on store
   ];
   for (const [de, en] of faelle) assert.equal(trText(de), en, de);
 });
+
+// ---------------------------------------------------------------- the dictionary as a whole
+
+test('every entry wins for its own text: exact keys as written, each pattern over sample values, every part used once', () => {
+  const fehler = [];
+  for (const [de, en] of Object.entries(EN)) {
+    const teile = de.split('{*}').length - 1;
+    if (!teile) {
+      // Compared without the margins: a few texts carry a leading blank for joining with `T`.
+      if (norm(tr(de)) !== norm(en)) fehler.push(`${de} → ${tr(de)} (expected ${en})`);
+      continue;
+    }
+    const genutzt = [...en.matchAll(/\{(\d+)\}/g)].map((m) => Number(m[1])).sort((a, b) => a - b);
+    if (genutzt.join() !== [...Array(teile).keys()].join()) fehler.push(`${de}: parts ${genutzt} in “${en}”`);
+    let i = 0;
+    const probe = de.replace(/\{\*\}/g, () => 'W' + (++i) + 'q');
+    const erwartet = en.replace(/\{(\d+)\}/g, (_, n) => 'W' + (Number(n) + 1) + 'q');
+    if (norm(tr(probe)) !== norm(erwartet)) fehler.push(`${probe} → ${tr(probe)} (expected ${erwartet})`);
+  }
+  assert.deepEqual(fehler, []);
+});
