@@ -188,6 +188,10 @@ test('in English the card shows amounts, prices, quantities and units in English
     assert.deepEqual(zeilen.find((z) => z[2] === 'Kupferrohr 15 mm').slice(0, 2), ['6.5', 'm']);
     assert.match(await k.$eval('table.summen', (t) => t.textContent), /€[\d,]+\.\d\d/);
     assert.equal(await seite.textContent('#nav [data-t="umwandeln"]'), 'Convert');
+    // The sender's ids carry their English names; the values stay as printed.
+    const absender = await k.$eval('p.absender', (p) => p.textContent);
+    assert.match(absender, /VAT ID DE\d{9}/);
+    assert.doesNotMatch(absender, /USt-IdNr\.|Steuernummer/);
     assert.deepEqual(seite.fehler, []);
   } finally {
     await seite.context().close();

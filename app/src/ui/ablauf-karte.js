@@ -70,11 +70,13 @@ function fakten(a) {
 function absenderZeile(a) {
   const s = a.stamm ?? {};
   // The ids carry their names: a bare row of digits says nothing to the user.
-  const mit = (name, wert) => (String(wert ?? '').trim() ? name + ' ' + String(wert).trim() : '');
-  const teile = [s.firma, s.strasse, [s.plz, s.ort].filter(Boolean).join(' '), mit('USt-IdNr.', s.ustid), mit('Steuernummer', s.stnr),
-    s.iban ? 'IBAN ' + ibanFmt(s.iban) : '']
-    .filter((x) => String(x ?? '').trim());
-  return '<p class="hint absender">' + esc('Absender aus der Rechnung: ') + '<span data-notr>' + esc(teile.join(', ')) + '</span>'
+  // Only the values stay untranslated; their names follow the interface language.
+  const wert = (w) => '<span data-notr>' + esc(String(w).trim()) + '</span>';
+  const mit = (name, w) => (String(w ?? '').trim() ? '<span>' + esc(name) + '</span> ' + wert(w) : '');
+  const teile = [s.firma, s.strasse, [s.plz, s.ort].filter(Boolean).join(' ')]
+    .filter((x) => String(x ?? '').trim()).map(wert)
+    .concat([mit('USt-IdNr.', s.ustid), mit('Steuernummer', s.stnr), s.iban ? mit('IBAN', ibanFmt(s.iban)) : ''].filter(Boolean));
+  return '<p class="hint absender">' + esc('Absender aus der Rechnung: ') + teile.join(', ')
     + (a.kundeNeu ? ' · ' + esc('Empfänger automatisch übernommen') : '') + '</p>';
 }
 
