@@ -224,11 +224,34 @@ function plzOrt(zeile) {
   return null;
 }
 
+// "Herrn Klaus Schmidt", "Frau Dr. Anna Berg", "Mr. John Smith": the word the letter
+// addresses the buyer with is no part of the name; a title such as "Dr." is. The German
+// words in any case, the English ones as a letter writes them or in capitals with a dot
+// ("MS Software" is a name).
+const ANREDE_RE = /^(?:(?:Herrn|Herr|Frau|Familie)(?![\p{L}])\.?|(?:Mrs|Mr|Ms)(?![\p{L}])\.?|(?:MRS|MR|MS)\.)\s+/iu;
+const ANREDE_EN_RE = /^(?:(?:Mrs|Mr|Ms)\.?|(?:MRS|MR|MS)\.)\s/u;
+const NUR_TITEL = /^(?:(?:Dr|Prof|Dipl|Ing|med|jur|rer|nat|phil|habil)\.?[\s-]*)+$/i;
+// A company that carries the word in its name ("Frau Holle GmbH") keeps it.
+const FIRMA_FORM = /(?<![\p{L}])(?:GmbH|gGmbH|mbH|AG|UG|KG|OHG|GbR|PartG|PartGmbB|e\.\s?K\.|e\.\s?Kfm\.|e\.\s?V\.|SE|Ltd|Inc|LLC|B\.V\.|S\.A\.?|s\.r\.o\.)(?![\p{L}])/u;
+
+/** The buyer's name without a salutation word in front ("Herrn Klaus Schmidt" → "Klaus Schmidt"). */
+export function nameOhneAnrede(zeile) {
+  const t = String(zeile ?? '');
+  const m = ANREDE_RE.exec(t);
+  if (!m || (/^m/i.test(t) && !ANREDE_EN_RE.test(t))) return t;
+  const rest = t.slice(m[0].length).trim();
+  // "Herrn und Frau Schmidt", "Mr & Mrs Smith": two people; a bare title; a company.
+  if (!/\p{L}/u.test(rest) || /^(?:und|u\.|and|&|\+)(?![\p{L}])/iu.test(rest) || NUR_TITEL.test(rest) || FIRMA_FORM.test(rest)) return t;
+  return rest;
+}
+
 /** Address lines into name, addition, street, postcode, place and country. */
 export function zerlegeAdresse(zeilen) {
   // The buyer's VAT id may stand inside the block; it is no address line.
   let z = (zeilen ?? []).map((x) => String(x).replace(/\s+/g, ' ').trim()).filter((x) => x && !UST_ZEILE.test(x));
-  const a = { name: z[0] ?? '', zusatz: '', strasse: '', plz: '', ort: '', land: 'DE' };
+  // A salutation alone on the first line ("Herrn" over the name) is no name.
+  if (z.length >= 2 && /^(?:Herrn|Herr|Frau|Familie|Mrs\.?|Mr\.?|Ms\.?)$/i.test(z[0])) z = z.slice(1);
+  const a = { name: nameOhneAnrede(z[0] ?? ''), zusatz: '', strasse: '', plz: '', ort: '', land: 'DE' };
   z = z.slice(1);
   if (z.length >= 2) {
     const code = landCode(z[z.length - 1]);

@@ -216,3 +216,79 @@ export function zahlungAus(items, tEnd, datumIso, mitSkonto) {
   }
   return {};
 }
+
+// ---------------------------------------------------------------- direct debit
+
+// The e-invoice states one way of payment: a credit transfer to the seller's account.
+// An invoice announcing that the amount is collected from the buyer's account must not
+// become one, or the buyer is told to transfer money that is debited anyway.
+export const E_LASTSCHRIFT = (satz) => 'Die Rechnung kündigt einen Lastschrifteinzug an („' + satz + '“). Tarvelo kann als '
+  + 'Zahlungsart nur eine Überweisung ausweisen; bitte die Rechnung ohne Lastschrift-Hinweis erstellen oder die '
+  + 'E-Rechnung anders erzeugen.';
+
+const WA = '(?<![\\p{L}\\p{N}])';
+const WZ = '(?![\\p{L}])';
+// "Lastschrift" at a word start ("Rücklastschrift" is a fee, not a way of payment),
+// also as SEPA-, Basis- or Firmenlastschrift.
+const LS = `${WA}(?:SEPA[\\s-]*)?(?:(?:Basis|Firmen|Kern)-?)?lastschrift`;
+const rx = (s) => new RegExp(s, 'iu');
+// The way of payment named outright.
+const ART_RE = [
+  rx(`${LS}(?:einzug|einzugsverfahren|verfahren)`),
+  rx(`${WA}(?:Bankeinzug|Abbuchungsverfahren|Einzugsverfahren)`),
+  rx(`${WA}(?:per|mittels|durch|via|über|im\\s+Wege\\s+der|mit\\s+(?:der|einer))\\s+${LS}`),
+  rx(`${WA}(?:Zahlungsart|Zahlart|Zahlweise|Zahlungsweise|Zahlungsmittel|Zahlung)\\s*:?\\s*${LS}`),
+  rx(`${LS}\\p{L}*\\s+(?:\\p{L}+\\s+){0,6}?(?:erfolgt|erfolgen|ausgeführt|eingereicht)${WZ}`),
+  rx(`${WA}direct[\\s-]*debit`),
+  rx(`${WA}(?:be|been|is|are)\\s+debited${WZ}`),
+];
+// Collecting verbs: they count when the sentence speaks of an amount, an account or a debit.
+const VERB_RE = [
+  rx(`${WA}(?:eingezogen|einziehen|einzuziehen|Einzug|abgebucht|abbuchen|abzubuchen|Abbuchung)${WZ}`),
+  // The separable forms end their clause: "Wir ziehen den Betrag … von Ihrem Konto ein."
+  rx(`${WA}(?:ziehen|zieht)${WZ}.*${WA}ein\\s*[.!]?\\s*$`),
+  rx(`${WA}(?:buchen|bucht)${WZ}.*${WA}ab\\s*[.!]?\\s*$`),
+];
+const WORUM_RE = rx(`${WA}(?:\\p{L}*betrag|\\p{L}*beitrag|\\p{L}*summe|\\p{L}*konto|kontos|\\p{L}*rechnung|forderung|${LS.slice(WA.length)}\\p{L}*)${WZ}`);
+const BELASTET_RE = rx(`${WA}belast(?:et|en|ung)${WZ}`);
+const KONTO_RE = rx('konto|kontos');
+const DEIN_KONTO_RE = rx(`${WA}your\\s+(?:bank\\s+)?account${WZ}`);
+const EN_VERB_RE = rx(`${WA}(?:debit|debits|debited|debiting|collect|collects|collected|collecting)${WZ}`);
+// "keine Lastschrift", "nicht per Lastschrift", "will not be debited": said in the same clause.
+// "Invoice no. 4711" is no denial.
+const NEIN_RE = rx(`${WA}(?:kein|keine|keinen|keinem|keiner|nicht|statt|anstatt|anstelle|not|instead|never|cannot)${WZ}|${WA}no(?![\\p{L}.#:]|\\s*\\d)|n[’']t${WZ}`);
+// A denial of the transfer is none of the debit: "Statt einer Überweisung ziehen wir den
+// Betrag ein", "… abgebucht und muss nicht überwiesen werden", "do not transfer".
+const NEIN_UEBERWEISUNG_RE = new RegExp(`(?:${NEIN_RE.source})(?:\\s+\\S+){0,3}?\\s+(?:überweis|überwies|transfer|bezahl|remit|wire)\\p{L}*`, 'giu');
+// An offer or a condition announces nothing: "Auf Wunsch ziehen wir den Betrag ein",
+// "Falls Sie am Lastschriftverfahren teilnehmen, …", "Direct debit is possible". "Auf
+// Ihren Wunsch" is what the buyer asked for, and stays an announcement.
+const ANGEBOT_RE = rx(`${WA}(?:möglich|auf\\s+Wunsch|wenn|falls|sofern|sollten|können|könnten|kann|könnte|gern|gerne|bieten|bietet|angeboten|wünschen|wünscht|optional|alternativ|if|can|could|possible|request|offer|offers|prefer|option|unless|accept|accepted)${WZ}`);
+
+function kuendigtAn(teil, satz) {
+  if (ART_RE.some((r) => r.test(teil))) return true;
+  if (VERB_RE.some((r) => r.test(teil)) && WORUM_RE.test(satz)) return true;
+  if (BELASTET_RE.test(teil) && KONTO_RE.test(teil)) return true;
+  return EN_VERB_RE.test(teil) && DEIN_KONTO_RE.test(teil);
+}
+
+/**
+ * The first sentence of a text that announces a direct debit of the buyer's account,
+ * white space collapsed and cut to 120 characters, or null.
+ */
+export function lastschriftSatz(text) {
+  const t = String(text ?? '');
+  // Sentences end at a line break or at ".", "!" or "?" before a capital; "Nr. 4711" and
+  // "am 15.12. ab" stay in their sentence.
+  for (const roh of t.split(/\n|(?<=[.!?])\s+(?=\p{Lu})/u)) {
+    const satz = roh.replace(/\s+/g, ' ').trim();
+    if (!satz || ANGEBOT_RE.test(satz)) continue;
+    // A clause longer than any sentence of a letter is no sentence; the patterns that
+    // look for the end of a clause stay linear that way.
+    const teile = satz.split(/[,;]\s+|\s+[–—-]\s+/).filter((teil) => teil.length <= 1000);
+    if (teile.some((teil) => !NEIN_RE.test(teil.replace(NEIN_UEBERWEISUNG_RE, ' ')) && kuendigtAn(teil, satz))) {
+      return satz.length > 120 ? satz.slice(0, 119).trimEnd() + '…' : satz;
+    }
+  }
+  return null;
+}

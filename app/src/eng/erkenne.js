@@ -10,7 +10,7 @@ import {
   NR_RE, NR_KURZ_RE, NR_TITEL_RE, NR_ZELLE_RE, DATUM_LABEL_RE, KDNR_RE, BESTELL_RE, VERTRAG_RE, LEITWEG_LABEL_RE,
   gelerntesLabel, findeFeld,
 } from './erkenne-felder.js';
-import { skontoAus, zahlungAus, zahlSaetze, zahlTage } from './erkenne-zahlung.js';
+import { skontoAus, zahlungAus, zahlSaetze, zahlTage, lastschriftSatz, E_LASTSCHRIFT } from './erkenne-zahlung.js';
 import { adresseAus, anredeAus, UST_ZEILE_RE } from './erkenne-adresse.js';
 import { titelText, typAus, zeitraumAus, ibanAus, steuerAus, kundeUstidAus, bezugAus, rundungAus } from './erkenne-steuer.js';
 
@@ -154,6 +154,11 @@ export function erkenne(dok, stamm, profil) {
   if (zahlung.faelligTage !== undefined) f.faelligTage = zahlung.faelligTage;
   if (!zahlung.faellig && zahlung.faelligTage === undefined) Object.assign(f, faelligImKopf(items, tables, tStart, datumIso));
   if (zahlung.zahltext) { f.zahltext = zahlung.zahltext; f.zahlsatz = zahlung.zahlsatz; }
+  // A direct debit cannot be stated in the e-invoice; written as a transfer it would ask
+  // the buyer to pay a second time. The positions table is left out: a position such as
+  // "Gebühr Bankeinzug" announces nothing.
+  const lastschrift = lastschriftSatz(items.filter((it) => it.i < tStart || it.i > tEnd).map((it) => it.text).join('\n'));
+  if (lastschrift) err.push(E_LASTSCHRIFT(lastschrift));
 
   const adr = adresseAus(items, tStart, stamm, profil?.adresse?.key, tEnd);
   if (adr.fehler) {

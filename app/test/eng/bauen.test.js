@@ -71,9 +71,33 @@ test('address lines into fields', () => {
     [['Kurhaus GmbH', 'Am Kurpark 1', 'D-97688 BAD KISSINGEN'],
       { name: 'Kurhaus GmbH', zusatz: '', strasse: 'Am Kurpark 1', plz: '97688', ort: 'BAD KISSINGEN', land: 'DE' }],
     [['Nur Name'], { name: 'Nur Name', zusatz: '', strasse: '', plz: '', ort: '', land: 'DE' }],
+    // The salutation word is how the letter addresses the buyer, not the buyer's name.
+    [['Herrn Klaus Schmidt', 'Rosenweg 14', '81245 München'],
+      { name: 'Klaus Schmidt', zusatz: '', strasse: 'Rosenweg 14', plz: '81245', ort: 'München', land: 'DE' }],
+    [['Herrn', 'Klaus Schmidt', 'Rosenweg 14', '81245 München'],
+      { name: 'Klaus Schmidt', zusatz: '', strasse: 'Rosenweg 14', plz: '81245', ort: 'München', land: 'DE' }],
+    [['Mrs. Jane Smith', 'Acme Ltd', '1 High Street', 'SW1A 1AA London', 'United Kingdom'],
+      { name: 'Jane Smith', zusatz: 'Acme Ltd', strasse: '1 High Street', plz: 'SW1A 1AA', ort: 'London', land: 'GB' }],
     [['Frankreich', 'Paris'], { name: 'Frankreich', zusatz: '', strasse: 'Paris', plz: '', ort: '', land: 'DE' }],
   ];
   for (const [zeilen, erwartet] of faelle) assert.deepEqual(zerlegeAdresse(zeilen), erwartet, zeilen.join(' / '));
+});
+
+test('buyer name: the salutation word in front goes, titles and names that only look like one stay', () => {
+  const name = (erste) => zerlegeAdresse([erste, 'Rosenweg 14', '81245 München']).name;
+  const faelle = [
+    ['Herrn Klaus Schmidt', 'Klaus Schmidt'], ['Herr Klaus Schmidt', 'Klaus Schmidt'], ['HERRN KLAUS SCHMIDT', 'KLAUS SCHMIDT'],
+    ['Frau Dr. Anna Berg', 'Dr. Anna Berg'], ['Herrn Prof. Dr. Klaus Schmidt', 'Prof. Dr. Klaus Schmidt'], ['Familie Wolf', 'Wolf'],
+    ['Mr John Smith', 'John Smith'], ['Mr. John Smith', 'John Smith'], ['Mrs Jane Smith', 'Jane Smith'], ['Ms. Jane Smith', 'Jane Smith'],
+    ['MR. JOHN SMITH', 'JOHN SMITH'], ['Herrn   Klaus Schmidt', 'Klaus Schmidt'],
+    // A word that only begins like a salutation, or a name in capitals without the dot.
+    ['Herrmann GmbH', 'Herrmann GmbH'], ['Frauenarztpraxis Dr. Berg', 'Frauenarztpraxis Dr. Berg'], ['MS Software', 'MS Software'],
+    ['MR Elektro', 'MR Elektro'], ['Mr.John Smith', 'Mr.John Smith'],
+    // Two people, a title without a name, a company that carries the word.
+    ['Herrn und Frau Schmidt', 'Herrn und Frau Schmidt'], ['Mr & Mrs Smith', 'Mr & Mrs Smith'], ['Herrn Dr.', 'Herrn Dr.'],
+    ['Frau Holle GmbH', 'Frau Holle GmbH'],
+  ];
+  for (const [erste, erwartet] of faelle) assert.equal(name(erste), erwartet, erste);
 });
 
 // A recognition result in the shape the recogniser gives.

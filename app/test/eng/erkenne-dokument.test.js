@@ -7,6 +7,7 @@ import './umgebung.js';
 import { oeffne, oeffneOdt, oeffneXlsx, oeffneOds } from '../../src/eng/index.js';
 import { erkenne, E_TABELLE, E_NR, E_DATUM } from '../../src/eng/erkenne.js';
 import { E_ZEITRAUM, W_ABSCHLAG_OHNE } from '../../src/eng/erkenne-steuer.js';
+import { E_LASTSCHRIFT } from '../../src/eng/erkenne-zahlung.js';
 import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
 import { absender } from '../../src/eng/absender.js';
 import { erzeuge } from '../fixtures/generator.js';
@@ -66,6 +67,28 @@ test('what is missing is reported, a partial invoice only warns about its period
   assert.deepEqual(a.err, []);
   assert.deepEqual(a.warn, [W_ABSCHLAG_OHNE]);
   assert.deepEqual([a.f.typ, a.f.art], ['326', 'abschlag']);
+});
+
+test('an invoice announcing a direct debit is refused with the sentence that says so; a mere mention is not', async () => {
+  const KOPF = [...ANSCHRIFT, 'Rechnung Nr. 2026-0042', 'Datum: 05.12.2026', 'Leistungsdatum: 28.11.2026'];
+  const MIT_GEBUEHR = { tabelle: [...TABELLE.tabelle, ['1', 'Gebühr Bankeinzug, Rücklastschrift', '0,00', '0,00']] };
+  const faelle = [
+    [[...KOPF, TABELLE, ...SUMMEN, 'Vielen Dank. Der Betrag wird am 15.12.2026 per SEPA-Lastschrift von Ihrem Konto eingezogen.'], {},
+      'Der Betrag wird am 15.12.2026 per SEPA-Lastschrift von Ihrem Konto eingezogen.'],
+    [[...KOPF, TABELLE, ...SUMMEN, 'Zahlbar bis 19.12.2026.'], { fuss: ['Muster GmbH · Zahlungsart: Lastschrifteinzug'] },
+      'Muster GmbH · Zahlungsart: Lastschrifteinzug'],
+    [[...KOPF, TABELLE, ...SUMMEN, 'Zahlbar bis 19.12.2026, keine Lastschrift.'], {}, null],
+    [[...KOPF, TABELLE, ...SUMMEN, 'Auf Wunsch ziehen wir künftige Beträge per Lastschrift ein. Zahlbar bis 19.12.2026.'], {}, null],
+    // The positions table is no payment text.
+    [[...KOPF, MIT_GEBUEHR, ...SUMMEN, 'Zahlbar bis 19.12.2026.'], {}, null],
+  ];
+  for (const [inhalt, extra, satz] of faelle) {
+    const e = erkenne(await word(inhalt, extra), {}, null);
+    assert.deepEqual(e.err, satz ? [E_LASTSCHRIFT(satz)] : [], satz ?? inhalt.at(-1));
+    // The rest of the invoice is read as before, for the card and the sender reader.
+    assert.deepEqual([e.f.nr.value, e.f.adresse[0]], ['2026-0042', 'Kunde AG']);
+  }
+  assert.match(E_LASTSCHRIFT('x'), /^Die Rechnung kündigt einen Lastschrifteinzug an \(„x“\)\. Tarvelo kann als Zahlungsart nur eine Überweisung ausweisen;/);
 });
 
 test('a learnt profile: labels replace the built-in ones, the remembered address block wins', async () => {

@@ -1,7 +1,7 @@
 // Cash discounts, due dates and payment terms after the positions table.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { skontoAus, zahlSaetze, zielDatum, zahlTage, zahlungAus } from '../../src/eng/erkenne-zahlung.js';
+import { skontoAus, zahlSaetze, zielDatum, zahlTage, zahlungAus, lastschriftSatz } from '../../src/eng/erkenne-zahlung.js';
 import { formateErkennen } from '../../src/eng/notation.js';
 
 const nurListe = (text, datum) => skontoAus(text, datum).liste.map((s) => [s.prozent, s.tage, s.netto]);
@@ -108,4 +108,56 @@ test('zahlungAus: first paragraph after the table with a due date, a term or "im
   assert.deepEqual([d.iso, d.s, doppelt.slice(d.s, d.e)], ['2026-12-30', doppelt.lastIndexOf('30.12.2026'), '30.12.2026']);
   const fuss = [{ i: 0, cont: 'body', text: 'x' }, items[3]];
   assert.deepEqual(zahlungAus(fuss, 0, null, false), {});
+});
+
+test('direct debit: only a clear announcement that the buyer\'s account is debited counts', () => {
+  const kuendigtAn = [
+    'Der Betrag wird per SEPA-Lastschrift von Ihrem Konto DE89 3704 0044 0532 0130 00 eingezogen.',
+    'Der Betrag wird per SEPA-Lastschrift eingezogen.',
+    'Zahlungsart: Lastschrifteinzug',
+    'Zahlung per Bankeinzug.',
+    'Die SEPA-Basislastschrift erfolgt am 15.12.2026.',
+    'Der Rechnungsbetrag wird am 15.12.2026 von Ihrem Konto abgebucht.',
+    'Wir buchen den Betrag am 15.12. von Ihrem Konto ab.',
+    'Wir ziehen den Betrag zum Mandat Nr. 4711 am 15.12.2026 ein.',
+    'Ihr Konto wird mit dem Rechnungsbetrag belastet.',
+    'Der Mitgliedsbeitrag wird abgebucht.',
+    'Auf Ihren Wunsch ziehen wir den Betrag per Lastschrift ein.',
+    // The denial concerns the transfer, not the debit.
+    'Bitte nicht überweisen, der Betrag wird abgebucht.',
+    'Statt einer Überweisung ziehen wir den Betrag per Lastschrift ein.',
+    'Der Betrag wird abgebucht und muss nicht überwiesen werden.',
+    'Payment by direct debit.',
+    'The amount will be debited from your account on 15 December 2026.',
+    'We will debit your bank account on 15 Dec 2026.',
+    'Invoice no. 4711 will be collected by SEPA direct debit.',
+    'Please do not transfer the amount, it will be debited.',
+  ];
+  for (const text of kuendigtAn) assert.equal(lastschriftSatz(text), text, text);
+  const nicht = [
+    'Keine Lastschrift.', 'Kein Bankeinzug.', 'Zahlung nicht per Lastschrift, bitte überweisen Sie.', 'Wir ziehen den Betrag nicht ein.',
+    'No direct debit.', 'The amount will not be debited.', "The amount won't be debited.",
+    // Offers and conditions announce nothing.
+    'Auf Wunsch ziehen wir den Betrag per Lastschrift ein.', 'Eine Zahlung per Lastschrift ist möglich.',
+    'Falls Sie am Lastschriftverfahren teilnehmen, wird der Betrag abgebucht.', 'We accept direct debit.', 'Direct debit is possible.',
+    // The word in another sense or in another word.
+    'Lastschrift', 'Rücklastschriftgebühr 3,00 €', 'Bitte erteilen Sie uns ein SEPA-Lastschriftmandat.', 'Gläubiger-ID DE98ZZZ09999999999',
+    'Auch einzeln hineingezogene Rechnungen landen im Ordner.', 'Wir sind in neue Räume eingezogen.', 'Bitte ziehen Sie 2 % Skonto ab.',
+    'Der Betrag wird Ihrem Konto gutgeschrieben.', 'Bitte überweisen Sie den Betrag auf unser Konto.', 'Amount debited: see statement',
+  ];
+  for (const text of nicht) assert.equal(lastschriftSatz(text), null, text);
+  // The sentence that announces it, out of its paragraph, white space collapsed; a long one is cut.
+  assert.equal(lastschriftSatz('Vielen Dank für Ihren Auftrag. Der Betrag wird\u00a0am 15.12.2026   per Lastschrift eingezogen. Mit freundlichen Grüßen'),
+    'Der Betrag wird am 15.12.2026 per Lastschrift eingezogen.');
+  const lang = lastschriftSatz('Der Betrag wird per SEPA-Lastschrift eingezogen, ' + 'und zwar wie vereinbart '.repeat(10) + 'am Monatsende.');
+  assert.ok(lang.length === 120 && lang.endsWith('…'), lang);
+});
+
+test('direct debit: long hostile text is read in linear time', () => {
+  const t0 = Date.now();
+  // Clauses as long as they may be, each full of verbs that wait for their particle.
+  const klausel = 'Wir ziehen buchen den Betrag '.repeat(34);
+  assert.equal(lastschriftSatz((klausel + ', ').repeat(200)), null);
+  assert.equal(lastschriftSatz('Wir ziehen den Betrag '.repeat(20000)), null);
+  assert.ok(Date.now() - t0 < 2000, 'took ' + (Date.now() - t0) + ' ms');
 });
