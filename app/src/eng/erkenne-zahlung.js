@@ -236,20 +236,29 @@ const rx = (s) => new RegExp(s, 'iu');
 const ART_RE = [
   rx(`${LS}(?:einzug|einzugsverfahren|verfahren)`),
   rx(`${WA}(?:Bankeinzug|Abbuchungsverfahren|Einzugsverfahren)`),
+  rx(`${WA}Einzug\\s+(?:des|der|vom|von)\\s+(?:\\p{L}+\\s+){0,2}?\\p{L}*(?:betrag|betrags|beitrag|beitrags|summe|konto|kontos)${WZ}`),
   rx(`${WA}(?:per|mittels|durch|via|über|im\\s+Wege\\s+der|mit\\s+(?:der|einer))\\s+${LS}`),
   rx(`${WA}(?:Zahlungsart|Zahlart|Zahlweise|Zahlungsweise|Zahlungsmittel|Zahlung)\\s*:?\\s*${LS}`),
   rx(`${LS}\\p{L}*\\s+(?:\\p{L}+\\s+){0,6}?(?:erfolgt|erfolgen|ausgeführt|eingereicht)${WZ}`),
   rx(`${WA}direct[\\s-]*debit`),
   rx(`${WA}(?:be|been|is|are)\\s+debited${WZ}`),
 ];
-// Collecting verbs: they count when the sentence speaks of an amount, an account or a debit.
-const VERB_RE = [
-  rx(`${WA}(?:eingezogen|einziehen|einzuziehen|Einzug|abgebucht|abbuchen|abzubuchen|Abbuchung)${WZ}`),
-  // The separable forms end their clause: "Wir ziehen den Betrag … von Ihrem Konto ein."
-  rx(`${WA}(?:ziehen|zieht)${WZ}.*${WA}ein\\s*[.!]?\\s*$`),
-  rx(`${WA}(?:buchen|bucht)${WZ}.*${WA}ab\\s*[.!]?\\s*$`),
-];
-const WORUM_RE = rx(`${WA}(?:\\p{L}*betrag|\\p{L}*beitrag|\\p{L}*summe|\\p{L}*konto|kontos|\\p{L}*rechnung|forderung|${LS.slice(WA.length)}\\p{L}*)${WZ}`);
+// Collecting verbs. "abbuchen" says nothing else: it counts when the sentence speaks of
+// an amount, an account or a debit. "einziehen" is also what a builder does with a wall
+// ("Für das Einziehen der Trennwand berechnen wir den Betrag …"): it counts beside an
+// account, a debit or a mandate, or after the amount it collects ("Der Betrag wird …
+// eingezogen"), and in the separable form only when its clause names what is collected.
+const ABBUCHEN_RE = rx(`${WA}(?:abgebucht|abbuchen|abzubuchen|Abbuchung)${WZ}`);
+const EINZIEHEN_RE = rx(`${WA}(?:eingezogen|einziehen|einzuziehen)${WZ}`);
+const ZIEHEN_EIN_RE = rx(`${WA}(?:ziehen|zieht)${WZ}.*${WA}ein\\s*[.!]?\\s*$`);
+const BUCHEN_AB_RE = rx(`${WA}(?:buchen|bucht)${WZ}.*${WA}ab\\s*[.!]?\\s*$`);
+const BETRAG = '\\p{L}*betrag|\\p{L}*beitrag|\\p{L}*summe|\\p{L}*rechnung|forderung';
+const KONTO = `\\p{L}*konto|kontos|${LS.slice(WA.length)}\\p{L}*|\\p{L}*mandat\\p{L}*`;
+const WORUM_RE = rx(`${WA}(?:${BETRAG}|${KONTO})${WZ}`);
+const KONTO_LS_RE = rx(`${WA}(?:${KONTO})${WZ}`);
+// Before "eingezogen" only the amount itself: "Rechnung für das Einziehen der Decke" and
+// "die Forderung bei der Gegenseite eingezogen" (a collection agency's work) are no debit.
+const BETRAG_VOR_RE = rx(`${WA}(?:\\p{L}*betrag|\\p{L}*beitrag|\\p{L}*summe)${WZ}`);
 const BELASTET_RE = rx(`${WA}belast(?:et|en|ung)${WZ}`);
 const KONTO_RE = rx('konto|kontos');
 const DEIN_KONTO_RE = rx(`${WA}your\\s+(?:bank\\s+)?account${WZ}`);
@@ -260,14 +269,21 @@ const NEIN_RE = rx(`${WA}(?:kein|keine|keinen|keinem|keiner|nicht|statt|anstatt|
 // A denial of the transfer is none of the debit: "Statt einer Überweisung ziehen wir den
 // Betrag ein", "… abgebucht und muss nicht überwiesen werden", "do not transfer".
 const NEIN_UEBERWEISUNG_RE = new RegExp(`(?:${NEIN_RE.source})(?:\\s+\\S+){0,3}?\\s+(?:überweis|überwies|transfer|bezahl|remit|wire)\\p{L}*`, 'giu');
-// An offer or a condition announces nothing: "Auf Wunsch ziehen wir den Betrag ein",
-// "Falls Sie am Lastschriftverfahren teilnehmen, …", "Direct debit is possible". "Auf
-// Ihren Wunsch" is what the buyer asked for, and stays an announcement.
-const ANGEBOT_RE = rx(`${WA}(?:möglich|auf\\s+Wunsch|wenn|falls|sofern|sollten|können|könnten|kann|könnte|gern|gerne|bieten|bietet|angeboten|wünschen|wünscht|optional|alternativ|if|can|could|possible|request|offer|offers|prefer|option|unless|accept|accepted)${WZ}`);
+// An offer announces nothing ("Auf Wunsch ziehen wir den Betrag ein", "Direct debit is
+// possible"), within its clause: "…, bei Fragen können Sie gerne anrufen" does not take
+// back a debit. A condition holds for its whole sentence ("Falls Sie am Lastschrift-
+// verfahren teilnehmen, wird der Betrag abgebucht"). "Auf Ihren Wunsch" is what the buyer
+// asked for, and stays an announcement.
+const ANGEBOT_RE = rx(`${WA}(?:möglich|auf\\s+Wunsch|können|könnten|kann|könnte|gern|gerne|bieten|bietet|angeboten|wünschen|wünscht|optional|alternativ|can|could|possible|request|offer|offers|prefer|option|accept|accepted)${WZ}`);
+const BEDINGUNG_RE = rx(`${WA}(?:wenn|falls|sofern|sollten|sollte|if|unless)${WZ}`);
 
 function kuendigtAn(teil, satz) {
   if (ART_RE.some((r) => r.test(teil))) return true;
-  if (VERB_RE.some((r) => r.test(teil)) && WORUM_RE.test(satz)) return true;
+  if (ABBUCHEN_RE.test(teil) && WORUM_RE.test(satz)) return true;
+  const ein = EINZIEHEN_RE.exec(teil);
+  if (ein && (KONTO_LS_RE.test(satz) || BETRAG_VOR_RE.test(teil.slice(0, ein.index)))) return true;
+  if (ZIEHEN_EIN_RE.test(teil) && WORUM_RE.test(teil)) return true;
+  if (BUCHEN_AB_RE.test(teil) && WORUM_RE.test(satz)) return true;
   if (BELASTET_RE.test(teil) && KONTO_RE.test(teil)) return true;
   return EN_VERB_RE.test(teil) && DEIN_KONTO_RE.test(teil);
 }
@@ -282,11 +298,12 @@ export function lastschriftSatz(text) {
   // "am 15.12. ab" stay in their sentence.
   for (const roh of t.split(/\n|(?<=[.!?])\s+(?=\p{Lu})/u)) {
     const satz = roh.replace(/\s+/g, ' ').trim();
-    if (!satz || ANGEBOT_RE.test(satz)) continue;
+    if (!satz || BEDINGUNG_RE.test(satz)) continue;
     // A clause longer than any sentence of a letter is no sentence; the patterns that
     // look for the end of a clause stay linear that way.
     const teile = satz.split(/[,;]\s+|\s+[–—-]\s+/).filter((teil) => teil.length <= 1000);
-    if (teile.some((teil) => !NEIN_RE.test(teil.replace(NEIN_UEBERWEISUNG_RE, ' ')) && kuendigtAn(teil, satz))) {
+    const gilt = (teil) => !ANGEBOT_RE.test(teil) && !NEIN_RE.test(teil.replace(NEIN_UEBERWEISUNG_RE, ' '));
+    if (teile.some((teil) => gilt(teil) && kuendigtAn(teil, satz))) {
       return satz.length > 120 ? satz.slice(0, 119).trimEnd() + '…' : satz;
     }
   }

@@ -122,6 +122,8 @@ test('direct debit: only a clear announcement that the buyer\'s account is debit
     'Wir ziehen den Betrag zum Mandat Nr. 4711 am 15.12.2026 ein.',
     'Ihr Konto wird mit dem Rechnungsbetrag belastet.',
     'Der Mitgliedsbeitrag wird abgebucht.',
+    'Der Einzug des Rechnungsbetrags erfolgt am 15.12.2026.',
+    'Der Betrag wurde bereits per Lastschrift eingezogen.',
     'Auf Ihren Wunsch ziehen wir den Betrag per Lastschrift ein.',
     // The denial concerns the transfer, not the debit.
     'Bitte nicht überweisen, der Betrag wird abgebucht.',
@@ -132,6 +134,8 @@ test('direct debit: only a clear announcement that the buyer\'s account is debit
     'We will debit your bank account on 15 Dec 2026.',
     'Invoice no. 4711 will be collected by SEPA direct debit.',
     'Please do not transfer the amount, it will be debited.',
+    // An offer in another clause takes nothing back.
+    'Der Betrag wird am 15.12.2026 abgebucht, bei Fragen können Sie uns gerne anrufen.',
   ];
   for (const text of kuendigtAn) assert.equal(lastschriftSatz(text), text, text);
   const nicht = [
@@ -143,6 +147,9 @@ test('direct debit: only a clear announcement that the buyer\'s account is debit
     // The word in another sense or in another word.
     'Lastschrift', 'Rücklastschriftgebühr 3,00 €', 'Bitte erteilen Sie uns ein SEPA-Lastschriftmandat.', 'Gläubiger-ID DE98ZZZ09999999999',
     'Auch einzeln hineingezogene Rechnungen landen im Ordner.', 'Wir sind in neue Räume eingezogen.', 'Bitte ziehen Sie 2 % Skonto ab.',
+    // A builder draws in a ceiling, a removal firm moves in, a collection agency collects from a third party.
+    'Für das Einziehen der Zwischendecke berechnen wir den folgenden Betrag:', 'Wir ziehen die Trennwand ein.',
+    'Rechnung – Einzug Familie Wolf am 15.11.2026', 'Wir haben die Forderung bei der Gegenseite eingezogen.',
     'Der Betrag wird Ihrem Konto gutgeschrieben.', 'Bitte überweisen Sie den Betrag auf unser Konto.', 'Amount debited: see statement',
   ];
   for (const text of nicht) assert.equal(lastschriftSatz(text), null, text);
