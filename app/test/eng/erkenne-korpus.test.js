@@ -10,6 +10,7 @@ import { erkenne } from '../../src/eng/erkenne.js';
 import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
 import { absender } from '../../src/eng/absender.js';
 import { fassungen } from './korpus-hilfe.js';
+import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
 import { ERWARTET } from '../fixtures/erwartet.js';
@@ -97,5 +98,14 @@ test('every corpus invoice, also as LibreOffice wrote it: expected record, sende
     assert.equal(b.brutto, f.brutto.b.v, v.name + ': Gesamtbetrag');
     xml.push({ name: v.name, xml: ER.ciiXml(r.inv, seller), xrechnung: r.inv.format === 'xrechnung' });
   }
+  // The direct-debit invoice is refused for that sentence alone: asking for a transfer
+  // instead, its layout table and bare "Summe" convert like any other invoice.
+  const d18 = KORPUS.find((e) => e.id === 'd18-layouttabelle-summe');
+  const inhalt = d18.desc.inhalt.map((x) => (typeof x === 'string' && /Lastschrift/.test(x) ? 'Bitte überweisen Sie den Betrag bis zum 15.12.2026.' : x));
+  const r = await verarbeite(d18, 'docx', await G.erzeuge({ ...d18.desc, inhalt }, 'docx'));
+  assert.deepEqual(r.fehler, [], 'd18 mit Überweisung');
+  assert.deepEqual([r.inv.faellig, r.inv.positionen.map((p) => p.ust)], ['2026-12-15', [19, 19, 19]]);
+  assert.deepEqual(ER.pruefe(r.inv, r.stamm).err, []);
+  xml.push({ name: 'd18 mit Überweisung', xml: ER.ciiXml(r.inv, r.stamm) });
   ciiCheckOk(xml);
 });
