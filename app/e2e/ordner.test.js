@@ -10,10 +10,19 @@ let browser;
 before(async () => { browser = await starteBrowser(); });
 after(async () => { await browser?.close(); });
 
-async function einstellungen(seite, host) {
-  await seite.goto(host.basis);
-  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
-  await seite.waitForSelector('#ordnerProg', { state: 'attached' });
+/** Marks the page, so that the new page after its own reload can be told from it. */
+const markieren = (seite) => seite.evaluate(() => { window.__alteSeite = true; });
+
+/** The success line, read in the same step that sees it: the page reloads 700 ms later. */
+const erfolg = async (seite) => (await seite.waitForFunction(() => {
+  const t = document.getElementById('opMeld')?.textContent || '';
+  return t.startsWith('✓') ? t : false;
+})).jsonValue();
+
+/** Waits until the page has reloaded itself and shows the folder settings again. */
+async function neuGeladen(seite) {
+  await seite.waitForFunction(() => !window.__alteSeite && document.documentElement.dataset.bereit === '1'
+    && document.getElementById('ordnerProg') !== null);
   await seite.click('#nav [data-t="einst"]');
 }
 
@@ -66,22 +75,20 @@ test('a new OUTPUT folder is checked, created after two questions, and reset to 
     await seite.fill('#op_output', neu);
     await seite.click('[data-op="output"] [data-opuebernehmen]');
     await dialog(seite, 'Den Ordner gibt es noch nicht:\n' + neu + '\n\nSoll er angelegt werden?');
-    const geladen = seite.waitForEvent('load');
+    await markieren(seite);
     await dialog(seite, 'OUTPUT-Ordner ändern?\n\nNeu: ' + neu + '\nBisher: ' + stdOut + '\n\nDateien im bisherigen Ordner bleiben dort, es wird nichts verschoben.');
-    await seite.waitForFunction(() => document.getElementById('opMeld')?.textContent.startsWith('✓'));
-    assert.equal(await seite.textContent('#opMeld'), '✓ Gespeichert. Die Liste wird neu geladen …');
-    await geladen;
-    await einstellungen(seite, host);
+    assert.equal(await erfolg(seite), '✓ Gespeichert. Die Liste wird neu geladen …');
+    await neuGeladen(seite);
     assert.equal(await seite.inputValue('#op_output'), neu);
     assert.equal(await seite.textContent('[data-op="output"] .badge'), 'selbst gewählt');
     assert.equal(existsSync(neu), true, 'created by the host');
     assert.equal(JSON.parse(readFileSync(join(host.daten, 'ordner.json'), 'utf8')).output, neu);
 
     await seite.click('[data-op="output"] [data-opstandard]');
-    const wieder = seite.waitForEvent('load');
+    await markieren(seite);
     await dialog(seite, 'OUTPUT-Ordner auf den Standard zurücksetzen (neben dem Programm)?\n\nDateien im bisherigen Ordner bleiben dort, es wird nichts verschoben.');
-    await wieder;
-    await einstellungen(seite, host);
+    assert.equal(await erfolg(seite), '✓ Zurückgesetzt. Die Liste wird neu geladen …');
+    await neuGeladen(seite);
     assert.equal(await seite.inputValue('#op_output'), stdOut);
     assert.match(host.log(), /Ordnerwahl OUTPUT: zurück auf Standard/);
     assert.deepEqual(seite.fehler, []);

@@ -18,8 +18,23 @@ async function zustimmen(seite) {
 }
 
 async function endetBinnen(host, ms) {
-  const t = new Promise((r) => setTimeout(() => r(false), ms));
-  return Promise.race([host.beendet.then(() => true), t]);
+  let uhr;
+  const t = new Promise((r) => { uhr = setTimeout(() => r(false), ms); });
+  const ja = await Promise.race([host.beendet.then(() => true), t]);
+  clearTimeout(uhr);
+  return ja;
+}
+
+// An end request ends the host within a second; the closed-window rule needs more than
+// six. Under this limit the end is the request's doing, not the window's.
+const VOR_FENSTERREGEL = 5000;
+
+/**
+ * The user closes the window after the end text. Chromium holds its connections to the
+ * host open until then, and the host's shutdown waits for open connections.
+ */
+async function fensterZu(seite) {
+  await seite.context().close();
 }
 
 test('started from an archive the page warns first; going on leads to the consent dialog', async () => {
@@ -48,8 +63,9 @@ test('"Beenden" in the archive warning ends the host and leaves the end text', a
     await seite.click('#zipEnde');
     await seite.waitForFunction(() => document.querySelector('body > .ende') !== null);
     assert.equal((await seite.textContent('body')).trim(), 'Das Programm wurde beendet. Bitte die ZIP-Datei zuerst entpacken.');
-    assert.equal(await endetBinnen(host, 8000), true);
-    await seite.context().close();
+    await fensterZu(seite);
+    assert.equal(await endetBinnen(host, VOR_FENSTERREGEL), true);
+    assert.equal(existsSync(join(host.daten, 'zustimmung.json')), false, 'no consent was asked for');
   } finally {
     await host.stop();
   }
@@ -85,10 +101,10 @@ test('in program mode the conversion tab speaks of the office programs and "Been
     await seite.click('#beenden');
     await seite.waitForFunction(() => document.querySelector('body > .ende') !== null);
     assert.equal((await seite.textContent('body')).trim(), 'Das Tarvelo wurde beendet. Dieses Fenster schließt sich gleich.');
-    assert.equal(await endetBinnen(host, 8000), true, 'the host ends');
-    assert.match(host.log(), /Beendet\r?\n$/);
     assert.deepEqual(seite.fehler, []);
-    await seite.context().close();
+    await fensterZu(seite);
+    assert.equal(await endetBinnen(host, VOR_FENSTERREGEL), true, 'the host ends');
+    assert.match(host.log(), /Beendet\r?\n$/);
   } finally {
     await host.stop();
   }
@@ -98,22 +114,34 @@ test('withdrawing consent asks first, then the host deletes the record and ends'
   const host = await starteHost();
   try {
     const seite = await neueSeite(browser);
+    const widerrufe = [];
+    seite.on('request', (r) => { if (r.url().endsWith('/api/widerruf')) widerrufe.push(r.method()); });
     await seite.goto(host.basis);
     await zustimmen(seite);
     assert.equal(existsSync(join(host.daten, 'zustimmung.json')), true);
     await seite.click('#nav [data-t="hilfe"]');
     await seite.click('#zustWeg');
     await seite.waitForSelector('.kvxDialog');
+    assert.equal(await seite.$eval('.kvxDialog .box > div', (d) => d.innerText),
+      'Zustimmung zu den Nutzungsbedingungen zurücknehmen?\nDas Werkzeug wird beendet und fragt beim nächsten Start wieder.');
     await seite.click('.kvxDialog button:has-text("Abbrechen")');
-    assert.equal(host.laeuft, true, 'cancelled: nothing happens');
+    await seite.waitForSelector('.kvxDialog', { state: 'detached' });
+    // cancelled: nothing sent, the record stays, the page goes on
+    assert.deepEqual(widerrufe, []);
+    assert.equal(existsSync(join(host.daten, 'zustimmung.json')), true);
+    assert.equal(await seite.$('body > .ende'), null);
+    assert.equal((await host.anfrage('api/status')).status, 200, 'consent still in force');
+
     await seite.click('#zustWeg');
     await seite.click('.kvxDialog button:has-text("OK")');
+    // the visible result: the page's script text holds the same words, so wait for the end element
     await seite.waitForFunction(() => document.querySelector('body > .ende') !== null);
     assert.equal((await seite.textContent('body')).trim(), 'Die Zustimmung wurde zurückgenommen. Das Programm wurde beendet.');
-    assert.equal(await endetBinnen(host, 8000), true);
+    assert.deepEqual(widerrufe, ['POST']);
+    await fensterZu(seite);
+    assert.equal(await endetBinnen(host, VOR_FENSTERREGEL), true);
     assert.equal(existsSync(join(host.daten, 'zustimmung.json')), false);
     assert.match(readFileSync(join(host.daten, 'zustimmungen.txt'), 'utf8'), /ZUSTIMMUNG ZURÜCKGENOMMEN – Programm beendet/);
-    await seite.context().close();
   } finally {
     await host.stop();
   }
@@ -140,17 +168,26 @@ test('the heartbeat runs once every 20 seconds, although consent and host detect
   try {
     const seite = await neueSeite(browser);
     await seite.clock.install();
-    const schlaege = [];
-    seite.on('request', (r) => { if (r.url().endsWith('/api/da')) schlaege.push(r.method()); });
+    // Counted in the page as the calls are made, so a second timer would show at once,
+    // without waiting for requests that might still come.
+    await seite.addInitScript(() => {
+      const echt = window.fetch;
+      window.__schlaege = [];
+      window.fetch = function (pfad, opt) {
+        if (String(pfad).endsWith('api/da')) window.__schlaege.push((opt && opt.method) || 'GET');
+        return echt.apply(this, arguments);
+      };
+    });
+    const schlaege = () => seite.evaluate(() => window.__schlaege);
     await seite.goto(host.basis);
     await zustimmen(seite);
-    assert.deepEqual(schlaege, []);
+    assert.deepEqual(await schlaege(), []);
+    const erster = seite.waitForRequest((r) => r.url() === host.basis + 'api/da' && r.method() === 'POST');
     await seite.clock.runFor(20000);
-    await seite.waitForTimeout(200);
-    assert.deepEqual(schlaege, ['POST']);
+    assert.deepEqual(await schlaege(), ['POST']);
+    await erster;
     await seite.clock.runFor(40000);
-    await seite.waitForTimeout(200);
-    assert.deepEqual(schlaege, ['POST', 'POST', 'POST']);
+    assert.deepEqual(await schlaege(), ['POST', 'POST', 'POST']);
     await seite.context().close();
   } finally {
     await host.stop();

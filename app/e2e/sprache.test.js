@@ -88,18 +88,37 @@ test('a report page is translated as a whole document, its data-notr parts left 
   await seite.context().close();
 });
 
+/**
+ * Runs `tun` (which reloads the page) and waits for the new page's start sequence. The old
+ * page is marked first, so its own ready mark cannot be taken for the new one.
+ */
+async function neuGeladen(seite, tun) {
+  await seite.evaluate(() => { window.__alteSeite = true; });
+  await tun();
+  await seite.waitForFunction(() => !window.__alteSeite && document.documentElement.dataset.bereit === '1');
+}
+
 test('the stored choice wins over the browser language, and the switch stores a new choice', async () => {
+  // Austrian German in the browser: automatic gives German
   const seite = await neueSeite(browser, { locale: 'de-AT' });
-  await seite.addInitScript(() => { if (!sessionStorage.getItem('gesetzt')) { localStorage.setItem('kvx-sprache', 'en'); sessionStorage.setItem('gesetzt', '1'); } });
   await bereit(seite);
+  assert.equal(await seite.getAttribute('html', 'lang'), 'de');
+  assert.equal(await seite.inputValue('#d_sprache'), 'auto');
+
+  // Stored in the page before a plain reload: an init script guarded by a sessionStorage
+  // mark may find the mark gone after the page's own reload and overwrite the new choice.
+  await seite.evaluate(() => localStorage.setItem('kvx-sprache', 'en'));
+  await neuGeladen(seite, () => seite.reload());
+  assert.equal(await seite.getAttribute('html', 'lang'), 'en');
   assert.equal(await seite.textContent('#nav [data-t="umwandeln"]'), 'Convert');
   assert.equal(await seite.getAttribute('#sprachSw [data-sprache="en"]', 'class'), 'on');
   assert.equal(await seite.inputValue('#d_sprache'), 'en');
-  await seite.click('#sprachSw [data-sprache="de"]');
-  // the reloaded page, not the old one that is still ready
-  await seite.waitForSelector('html[lang="de"][data-bereit]', { state: 'attached' });
+
+  await neuGeladen(seite, () => seite.click('#sprachSw [data-sprache="de"]'));
   assert.equal(await seite.evaluate(() => localStorage.getItem('kvx-sprache')), 'de');
   assert.equal(await seite.textContent('#nav [data-t="umwandeln"]'), 'Umwandeln');
   assert.equal(await seite.getAttribute('html', 'lang'), 'de');
+  assert.equal(await seite.inputValue('#d_sprache'), 'de');
+  assert.deepEqual(seite.fehler, []);
   await seite.context().close();
 });

@@ -57,7 +57,7 @@ test('accepting in the German dialog records consent in the host, then the page 
     assert.match(nachweis, /^\uFEFFNachweis der Zustimmungen/);
     assert.match(nachweis, new RegExp('Fassung 2\\.0\\.1 AKZEPTIERT \\(Haken gesetzt\\) \\| SHA-256 ' + HASH_DE + ' \\| Programm 2\\.0\\.3'));
     assert.doesNotMatch(nachweis, /englische Übersetzung/);
-    const b = await (await fetch(host.basis + 'api/bedingungen')).json();
+    const b = (await host.anfrage('api/bedingungen')).json();
     assert.equal(b.zugestimmt, true);
     assert.deepEqual(seite.fehler, []);
     await seite.context().close();
@@ -114,10 +114,11 @@ test('refusing ends the host, leaves only the refusal text and records no consen
     await seite.waitForFunction(() => document.querySelector('body > .ende') !== null);
     assert.equal((await seite.textContent('body')).trim(),
       'Ohne Zustimmung zu den Nutzungsbedingungen kann das Tarvelo nicht verwendet werden. Das Programm wurde beendet.');
+    // The user closes the window; the host's shutdown waits for the browser's open connections.
+    await seite.context().close();
     assert.ok(await warteBis(() => !host.laeuft, 5000), 'the host ends after a refusal');
     assert.equal(existsSync(join(host.daten, 'zustimmung.json')), false);
     assert.match(readFileSync(join(host.daten, 'zustimmungen.txt'), 'utf8'), /Fassung 2\.0\.1 ABGELEHNT – Programm beendet/);
-    await seite.context().close();
   } finally {
     await host.stop();
   }
@@ -139,8 +140,8 @@ test('opened from disk the page asks once per browser, remembers the tick and sh
   assert.equal(liste[0].fassung, '2.0.1');
 
   await seite.reload();
-  await seite.waitForSelector('#nav');
-  await seite.waitForTimeout(300);
+  // the start sequence only ends once consent is settled: a dialog would be up by then
+  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
   assert.equal(await seite.$('#zustimmung'), null, 'remembered after a reload');
   assert.equal(await seite.isHidden('#beenden'), true);
   assert.equal(await seite.isHidden('[data-zub="beispiele"]'), true);
@@ -184,9 +185,9 @@ test('stand-alone: a revocation or changed terms ask again, and the browser keep
   const seite = await neueSeite(browser);
   const datei = pathToFileURL(join(WURZEL, 'build', 'Tarvelo.html')).href;
   // 499 old acceptances of other terms, newest first: the current terms were never accepted
+  // (guarded by the list itself: a sessionStorage mark is not always seen again after a reload)
   await seite.addInitScript(() => {
-    if (sessionStorage.getItem('vorbereitet')) return;
-    sessionStorage.setItem('vorbereitet', '1');
+    if (localStorage.getItem('tarvelo-v1-zustimmungen')) return;
     const alt = Array.from({ length: 499 }, (_, i) => ({ zeit: '2025-01-01T00:00:00.000Z', fassung: '1.' + i, hash: 'alt' + i, haken: true }));
     localStorage.setItem('tarvelo-v1-zustimmungen', JSON.stringify(alt));
   });
@@ -211,5 +212,7 @@ test('stand-alone: a revocation or changed terms ask again, and the browser keep
 
   await seite.reload();
   await seite.waitForSelector('#zustimmung');
+  liste = JSON.parse(await seite.evaluate(() => localStorage.getItem('tarvelo-v1-zustimmungen')));
+  assert.equal(liste[0].widerruf, true, 'asked again because of the revocation');
   await seite.context().close();
 });

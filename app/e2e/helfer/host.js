@@ -1,8 +1,11 @@
 // Starts the real host for a browser test: temp data and filing folders, no browser of
 // its own, fixed language. The host serves one fixed port, so starts are serialised
 // across test processes by a lock folder, and a start waits for the port to be free.
+// The lock belongs to the network namespace: runs in namespaces of their own (unshare -n)
+// each have their own port and do not wait for one another.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, readlinkSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { request } from 'node:http';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -11,7 +14,13 @@ import { fileURLToPath } from 'node:url';
 export const WURZEL = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const HOST_PROGRAMM = join(WURZEL, 'build', 'tarvelo');
 export const ADRESSE = 'http://127.0.0.1:47019';
-const SPERRE = join(tmpdir(), 'tarvelo-e2e-port.sperre');
+
+/** The network namespace's number ("net:[4026531840]"), or '' where there is none to read. */
+function netzKennung() {
+  try { return readlinkSync('/proc/self/ns/net').replace(/\D/g, ''); } catch { return ''; }
+}
+const KENNUNG = netzKennung();
+export const SPERRE = join(tmpdir(), 'tarvelo-e2e-port' + (KENNUNG ? '-' + KENNUNG : '') + '.sperre');
 
 const warte = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -52,10 +61,35 @@ function portBelegt() {
   });
 }
 
+/**
+ * One request to the host on a connection of its own that is closed after the answer.
+ * fetch keeps its connections open, and an idle open connection holds the host's
+ * shutdown for about two seconds. Resolves with {status, kopf, text, json()}.
+ */
+export function hostAnfrage(adresse, { method = 'GET', body = '', headers = {}, timeout = 5000 } = {}) {
+  return new Promise((ok, fehl) => {
+    const daten = Buffer.from(body);
+    const r = request(adresse, {
+      method, agent: false, timeout,
+      headers: { Connection: 'close', 'Content-Length': daten.length, ...headers },
+    }, (a) => {
+      const teile = [];
+      a.on('data', (d) => teile.push(d));
+      a.on('end', () => {
+        const text = Buffer.concat(teile).toString('utf8');
+        ok({ status: a.statusCode, kopf: a.headers, text, json: () => JSON.parse(text) });
+      });
+      a.on('error', fehl);
+    });
+    r.on('timeout', () => r.destroy(new Error('Keine Antwort von ' + adresse)));
+    r.on('error', fehl);
+    r.end(daten);
+  });
+}
+
 async function ping() {
   try {
-    const r = await fetch(ADRESSE + '/ping', { signal: AbortSignal.timeout(1000) });
-    return (await r.text()).startsWith('kvx ');
+    return (await hostAnfrage(ADRESSE + '/ping', { timeout: 1000 })).text.startsWith('kvx ');
   } catch {
     return false;
   }
@@ -127,11 +161,13 @@ async function einStart({ env = {}, localAppData } = {}) {
       get laeuft() { return !fertig; },
       ausgabe: () => ausgabe,
       log: () => { try { return readFileSync(join(daten, 'protokoll.txt'), 'utf8'); } catch { return ''; } },
+      /** A request to a route below the token base, as the page would make it (see hostAnfrage). */
+      anfrage: (pfad, opt) => hostAnfrage(basis + pfad, opt),
       /** Ends the host through its end route (kills it after 10 s) and removes its own temp folder; a given data folder stays. */
       async stop({ aufraeumen = true } = {}) {
         try {
           if (!fertig) {
-            try { await fetch(basis + 'api/ende', { method: 'POST', body: '', signal: AbortSignal.timeout(3000) }); } catch { /* gone already */ }
+            try { await hostAnfrage(basis + 'api/ende', { method: 'POST', timeout: 3000 }); } catch { /* gone already */ }
             const t = setTimeout(() => prozess.kill('SIGKILL'), 10000);
             await beendet;
             clearTimeout(t);
