@@ -225,10 +225,11 @@ function plzOrt(zeile) {
 }
 
 // "Herrn Klaus Schmidt", "Frau Dr. Anna Berg", "Mr. John Smith": the word the letter
-// addresses the buyer with is no part of the name; a title such as "Dr." is. The German
+// addresses the buyer with is no part of the name; a title such as "Dr." is. "Familie Wolf"
+// stays whole: without the word the name would stand for one person. The German
 // words in any case, the English ones as a letter writes them or in capitals with a dot
 // ("MS Software" is a name).
-const ANREDE_RE = /^(?:(?:Herrn|Herr|Frau|Familie)(?![\p{L}])\.?|(?:Mrs|Mr|Ms)(?![\p{L}])\.?|(?:MRS|MR|MS)\.)\s+/iu;
+const ANREDE_RE = /^(?:(?:Herrn|Herr|Frau)(?![\p{L}])\.?|(?:Mrs|Mr|Ms)(?![\p{L}])\.?|(?:MRS|MR|MS)\.)\s+/iu;
 const ANREDE_EN_RE = /^(?:(?:Mrs|Mr|Ms)\.?|(?:MRS|MR|MS)\.)\s/u;
 const NUR_TITEL = /^(?:(?:Dr|Prof|Dipl|Ing|med|jur|rer|nat|phil|habil)\.?[\s-]*)+$/i;
 // A company that carries the word in its name ("Frau Holle GmbH") keeps it.

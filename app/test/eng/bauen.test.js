@@ -87,7 +87,7 @@ test('buyer name: the salutation word in front goes, titles and names that only 
   const name = (erste) => zerlegeAdresse([erste, 'Rosenweg 14', '81245 München']).name;
   const faelle = [
     ['Herrn Klaus Schmidt', 'Klaus Schmidt'], ['Herr Klaus Schmidt', 'Klaus Schmidt'], ['HERRN KLAUS SCHMIDT', 'KLAUS SCHMIDT'],
-    ['Frau Dr. Anna Berg', 'Dr. Anna Berg'], ['Herrn Prof. Dr. Klaus Schmidt', 'Prof. Dr. Klaus Schmidt'], ['Familie Wolf', 'Wolf'],
+    ['Frau Dr. Anna Berg', 'Dr. Anna Berg'], ['Herrn Prof. Dr. Klaus Schmidt', 'Prof. Dr. Klaus Schmidt'], ['Familie Wolf', 'Familie Wolf'],
     ['Mr John Smith', 'John Smith'], ['Mr. John Smith', 'John Smith'], ['Mrs Jane Smith', 'Jane Smith'], ['Ms. Jane Smith', 'Jane Smith'],
     ['MR. JOHN SMITH', 'JOHN SMITH'], ['Herrn   Klaus Schmidt', 'Klaus Schmidt'],
     // A word that only begins like a salutation, or a name in capitals without the dot.
