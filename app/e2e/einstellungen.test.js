@@ -311,3 +311,34 @@ test('a save the browser refuses (storage full) is reported and kept in memory f
   assert.equal(await seite.evaluate(() => localStorage.getItem('tarvelo-v1-stamm')), null);
   await seite.context().close();
 });
+
+test('drops: a zone keeps its drop from the window and shows "over" while dragged; beside the zones the window swallows it', async () => {
+  const seite = await neueSeite(browser);
+  await bereit(seite);
+  const ergebnis = await seite.evaluate(() => {
+    const imFenster = [];
+    window.addEventListener('drop', (e) => imFenster.push(e.target.id || e.target.tagName));
+    // an empty list: the zone's callback is not called, so no invoice is started
+    const ereignis = (art) => new DragEvent(art, { dataTransfer: new DataTransfer(), bubbles: true, cancelable: true });
+    const r = {};
+    for (const id of ['drop', 'vorlageDrop']) {
+      const zone = document.getElementById(id);
+      zone.dispatchEvent(ereignis('dragenter'));
+      const over = zone.classList.contains('over');
+      const verhindert = !zone.dispatchEvent(ereignis('drop'));
+      r[id] = { over, danach: zone.classList.contains('over'), verhindert };
+    }
+    r.daneben = !document.getElementById('vandrelFuss').dispatchEvent(ereignis('drop'));
+    r.imFenster = imFenster;
+    return r;
+  });
+  assert.deepEqual(ergebnis, {
+    drop: { over: true, danach: false, verhindert: true },
+    vorlageDrop: { over: true, danach: false, verhindert: true },
+    daneben: true,
+    imFenster: ['vandrelFuss'],
+  });
+  assert.equal(await seite.textContent('#ergebnisse'), '');
+  assert.deepEqual(seite.fehler, []);
+  await seite.context().close();
+});

@@ -1,7 +1,8 @@
 // The INPUT/OUTPUT folder settings in program mode against the real host.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { starteHost } from './helfer/host.js';
 import { starteBrowser, neueSeite } from './helfer/browser.js';
@@ -127,5 +128,56 @@ test('in program mode a backup is stored in OUTPUT like a result, never over an 
     await seite.context().close();
   } finally {
     await host.stop();
+  }
+});
+
+test('"Ordner wählen …" opens the folder dialog: a cancel changes nothing, a chosen folder is asked about before it is taken', async () => {
+  // The system's folder dialog (zenity on Linux) played by a script: it notes how it was
+  // called and answers what the test put into its answer file ("abbruch" cancels).
+  const bin = mkdtempSync(join(tmpdir(), 'tarvelo-e2e-zenity-'));
+  const antwort = join(bin, 'antwort');
+  const aufruf = join(bin, 'aufruf');
+  writeFileSync(join(bin, 'zenity'), '#!/bin/sh\nprintf \'%s\\n\' "$@" > \'' + aufruf + '\'\nsleep 0.3\n'
+    + 'read -r a < \'' + antwort + '\'\n[ "$a" = abbruch ] && exit 1\nprintf \'%s\\n\' "$a"\n', { mode: 0o755 });
+  writeFileSync(antwort, 'abbruch\n');
+  const host = await starteHost({ env: { PATH: bin + ':' + process.env.PATH } });
+  try {
+    const seite = await neueSeite(browser);
+    await seite.goto(host.basis);
+    await seite.waitForSelector('#zustimmung');
+    await seite.check('#zHaken');
+    await seite.click('#zJa');
+    await seite.waitForSelector('#ordnerProg', { state: 'attached' });
+    await seite.click('#nav [data-t="einst"]');
+    const stdIn = join(host.ablage, 'INPUT');
+    const meldung = () => seite.textContent('#opMeld');
+
+    await seite.click('[data-op="input"] [data-opwahl]');
+    const offen = await (await seite.waitForFunction(() => {
+      const m = document.getElementById('opMeld').textContent;
+      return m.startsWith('⏳') ? m : false;
+    })).jsonValue();
+    assert.equal(offen, '⏳ Der Windows-Ordnerdialog ist geöffnet (eventuell hinter diesem Fenster). Dort kannst du auch einen neuen Ordner anlegen.');
+    await seite.waitForFunction(() => document.getElementById('opMeld').textContent === '');
+    assert.equal(await seite.inputValue('#op_input'), stdIn, 'cancelled: the field keeps the folder');
+    assert.deepEqual(readFileSync(aufruf, 'utf8').split('\n'),
+      ['--file-selection', '--directory', '--title=Ordner für INPUT wählen (auch Netzlaufwerk)', '']);
+
+    const gewaehlt = join(host.tmp, 'Eingang');
+    mkdirSync(gewaehlt);
+    writeFileSync(antwort, gewaehlt + '\n');
+    await seite.click('[data-op="input"] [data-opwahl]');
+    const frage = 'INPUT-Ordner ändern?\n\nNeu: ' + gewaehlt + '\nBisher: ' + stdIn + '\n\nDateien im bisherigen Ordner bleiben dort, es wird nichts verschoben.';
+    await seite.waitForSelector('.kvxDialog');
+    assert.equal(await seite.inputValue('#op_input'), gewaehlt, 'the chosen folder stands in the field while the page asks');
+    await dialog(seite, frage, 'Abbrechen');
+    assert.equal(await seite.inputValue('#op_input'), stdIn, 'refused: the field is put back');
+    assert.equal(await meldung(), '');
+    assert.equal(existsSync(join(host.daten, 'ordner.json')), false, 'nothing was saved');
+    assert.deepEqual(seite.fehler, []);
+    await seite.context().close();
+  } finally {
+    await host.stop();
+    rmSync(bin, { recursive: true, force: true });
   }
 });

@@ -90,12 +90,16 @@ test('in program mode the conversion tab speaks of the office programs and "Been
     await seite.waitForSelector('#ordnerProg', { state: 'attached' });
     assert.equal(await seite.$eval('#ordnerWahl', (e) => e.closest('[hidden]') !== null), true, 'the browser folder button gives way to the filing folders');
 
-    // A file dropped beside the drop zones leaves the page where it is.
-    await seite.evaluate(() => {
+    // A file dropped beside the drop zones: the window takes away the browser's default
+    // (opening the file in place of the page), and no invoice is started.
+    const verhindert = await seite.evaluate(() => {
       const dt = new DataTransfer();
       dt.items.add(new File(['x'], 'rechnung.docx'));
-      document.getElementById('vandrelFuss').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+      const ziel = document.getElementById('vandrelFuss');
+      return ['dragover', 'drop'].map((art) => !ziel.dispatchEvent(new DragEvent(art, { dataTransfer: dt, bubbles: true, cancelable: true })));
     });
+    assert.deepEqual(verhindert, [true, true]);
+    assert.equal(await seite.textContent('#ergebnisse'), '');
     assert.equal(seite.url(), host.basis);
 
     await seite.click('#beenden');

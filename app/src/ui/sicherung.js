@@ -56,6 +56,17 @@ export function sicherungLesen(obj) {
   };
 }
 
+/** A chosen file's text as a backup; a file that is no JSON at all is of another kind too. */
+export function sicherungAusText(text) {
+  let obj;
+  try {
+    obj = JSON.parse(String(text).replace(/^\uFEFF/, ''));
+  } catch {
+    throw new Error('Keine Sicherung dieses Werkzeugs.');
+  }
+  return sicherungLesen(obj);
+}
+
 const zwei = (n) => String(n).padStart(2, '0');
 export const sicherungsName = (d = new Date()) =>
   'Tarvelo_Sicherung_' + d.getFullYear() + '-' + zwei(d.getMonth() + 1) + '-' + zwei(d.getDate()) + '.json';
@@ -79,7 +90,7 @@ async function sichern() {
 export async function einspielen(datei) {
   const msg = $('sicherungMsg');
   try {
-    const teile = sicherungLesen(JSON.parse(await datei.text()));
+    const teile = sicherungAusText(await datei.text());
     if (!await frage(T('Sicherung einspielen? Aktuelle Daten werden ersetzt.'))) return;
     save('stamm', teile.stamm);
     save('design', teile.design);

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { sicherungBauen, sicherungLesen, sicherungsName, bytesZuBase64, base64ZuBytes } from '../../src/ui/sicherung.js';
+import { sicherungBauen, sicherungLesen, sicherungAusText, sicherungsName, bytesZuBase64, base64ZuBytes } from '../../src/ui/sicherung.js';
 
 function zufallsBytes(n, saat) {
   const u = new Uint8Array(n);
@@ -46,6 +46,15 @@ test('a backup survives its JSON round trip: template bytes come back byte for b
 test('other files are refused before anything is replaced', () => {
   const faelle = [null, [], 'x', {}, { app: 'tarvelo', typ: 'vorlage', version: 1 }, { app: 'andere', typ: 'sicherung' }];
   for (const f of faelle) assert.throws(() => sicherungLesen(f), { message: 'Keine Sicherung dieses Werkzeugs.' }, JSON.stringify(f));
+});
+
+test('a chosen file is read as a backup only when it is one; any other file gets the same German sentence', () => {
+  const gut = JSON.stringify({ app: 'tarvelo', typ: 'sicherung', version: 1, stamm: { firma: 'A' } });
+  assert.equal(sicherungAusText(gut).stamm.firma, 'A');
+  assert.equal(sicherungAusText('\uFEFF' + gut).stamm.firma, 'A', 'saved again by an editor with a byte-order mark');
+  for (const text of ['', 'Rechnung R-1', '{"app":"tarvelo"', '%PDF-1.7', 'null', JSON.stringify({ app: 'tarvelo', typ: 'vorlage' })]) {
+    assert.throws(() => sicherungAusText(text), { message: 'Keine Sicherung dieses Werkzeugs.' }, text);
+  }
 });
 
 test('missing or broken parts of a backup become empty records and lists', () => {
