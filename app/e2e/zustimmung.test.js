@@ -144,6 +144,10 @@ test('opened from disk the page asks once per browser, remembers the tick and sh
   await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
   assert.equal(await seite.$('#zustimmung'), null, 'remembered after a reload');
   assert.equal(await seite.isHidden('#beenden'), true);
+  assert.equal(await seite.isHidden('#minimieren'), true);
+  // (the help tab is not open, so the marks are read, not the visibility)
+  assert.equal(await seite.$eval('a[href="LIESMICH.txt"]', (e) => e.hidden), true, 'program-only links stay hidden');
+  assert.equal(await seite.$eval('#zubehoer [data-browser]', (e) => e.hidden), false, 'the stand-alone hint is shown');
   assert.equal(await seite.isHidden('[data-zub="beispiele"]'), true);
   assert.equal(await seite.$eval('#ordnerKarte', (e) => e.hidden), false, 'the result folder card belongs to the stand-alone page');
   assert.equal(await seite.$('#ordnerProg'), null, 'no filing folders without the host');
