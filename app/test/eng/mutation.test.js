@@ -10,17 +10,7 @@ import * as ENG from '../../src/eng/index.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { LESER } from './korpus-hilfe.js';
 import { hoechstens } from './fehlerart.js';
-
-function zufall(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { zufall } from '../helfer/zufall.js';
 
 // Offsets of the central directory entries of a container.
 function verzeichnis(b) {

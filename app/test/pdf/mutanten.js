@@ -4,17 +4,7 @@ import { parentPort, workerData } from 'node:worker_threads';
 import { readFileSync } from 'node:fs';
 import * as ER from '../../src/core/index.js';
 import { pdfText } from '../../src/pdftext/index.js';
-
-function zufall(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { zufall } from '../helfer/zufall.js';
 
 // The cross-reference data and the trailer: from the newest section to the end of the file.
 function xrefBereich(b) {
