@@ -65,12 +65,7 @@ export async function hineinziehen(seite, dateien) {
 }
 
 /** Accepts the terms in the consent dialog. */
-export async function zustimmen(seite) {
-  await seite.waitForSelector('#zustimmung');
-  await seite.check('#zHaken');
-  await seite.click('#zJa');
-  await seite.waitForSelector('#zustimmung', { state: 'detached' });
-}
+export { zustimmen } from './helfer/browser.js';
 
 /** The card of the job whose document has this name, once it shows no progress any more. */
 export async function karte(seite, name, ms = 120000) {

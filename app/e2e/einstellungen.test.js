@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { WURZEL } from './helfer/host.js';
-import { starteBrowser, neueSeite } from './helfer/browser.js';
+import { starteBrowser, neueSeite, zustimmen } from './helfer/browser.js';
 
 const SEITE = pathToFileURL(join(WURZEL, 'build', 'Tarvelo.html')).href;
 let browser;
@@ -17,11 +17,7 @@ after(async () => { await browser?.close(); rmSync(tmp, { recursive: true, force
 /** Opens the page, accepts the terms and waits until the start sequence has wired the tabs. */
 async function bereit(seite) {
   await seite.goto(SEITE);
-  await seite.waitForSelector('#zustimmung');
-  await seite.check('#zHaken');
-  await seite.click('#zJa');
-  await seite.waitForSelector('#zustimmung', { state: 'detached' });
-  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+  await zustimmen(seite);
 }
 
 async function okImDialog(seite, text) {

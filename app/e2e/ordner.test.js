@@ -5,7 +5,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { starteHost } from './helfer/host.js';
-import { starteBrowser, neueSeite } from './helfer/browser.js';
+import { starteBrowser, neueSeite, zustimmen } from './helfer/browser.js';
 
 let browser;
 before(async () => { browser = await starteBrowser(); });
@@ -40,10 +40,7 @@ test('a new OUTPUT folder is checked, created after two questions, and reset to 
   try {
     const seite = await neueSeite(browser);
     await seite.goto(host.basis);
-    await seite.waitForSelector('#zustimmung');
-    await seite.check('#zHaken');
-    await seite.click('#zJa');
-    await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+    await zustimmen(seite);
     await seite.waitForSelector('#ordnerProg', { state: 'attached' });
     await seite.click('#nav [data-t="einst"]');
     const stdIn = join(host.ablage, 'INPUT');
@@ -104,10 +101,7 @@ test('in program mode a backup is stored in OUTPUT like a result, never over an 
   try {
     const seite = await neueSeite(browser);
     await seite.goto(host.basis);
-    await seite.waitForSelector('#zustimmung');
-    await seite.check('#zHaken');
-    await seite.click('#zJa');
-    await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+    await zustimmen(seite);
     await seite.evaluate(() => localStorage.setItem('tarvelo-v1-stamm', JSON.stringify({ firma: 'Ablage GmbH' })));
     await seite.click('#nav [data-t="einst"]');
     await seite.click('#sichern');
@@ -144,9 +138,7 @@ test('"Ordner wählen …" opens the folder dialog: a cancel changes nothing, a 
   try {
     const seite = await neueSeite(browser);
     await seite.goto(host.basis);
-    await seite.waitForSelector('#zustimmung');
-    await seite.check('#zHaken');
-    await seite.click('#zJa');
+    await zustimmen(seite);
     await seite.waitForSelector('#ordnerProg', { state: 'attached' });
     await seite.click('#nav [data-t="einst"]');
     const stdIn = join(host.ablage, 'INPUT');

@@ -4,18 +4,11 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { starteHost } from './helfer/host.js';
-import { starteBrowser, neueSeite } from './helfer/browser.js';
+import { starteBrowser, neueSeite, zustimmen } from './helfer/browser.js';
 
 let browser;
 before(async () => { browser = await starteBrowser(); });
 after(async () => { await browser?.close(); });
-
-async function zustimmen(seite) {
-  await seite.waitForSelector('#zustimmung');
-  await seite.check('#zHaken');
-  await seite.click('#zJa');
-  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
-}
 
 async function endetBinnen(host, ms) {
   let uhr;

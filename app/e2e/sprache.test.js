@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { WURZEL } from './helfer/host.js';
-import { starteBrowser, neueSeite } from './helfer/browser.js';
+import { starteBrowser, neueSeite, zustimmen } from './helfer/browser.js';
 
 const SEITE = pathToFileURL(join(WURZEL, 'build', 'Tarvelo.html')).href;
 let browser;
@@ -13,10 +13,7 @@ after(async () => { await browser?.close(); });
 
 async function bereit(seite) {
   await seite.goto(SEITE);
-  await seite.waitForSelector('#zustimmung');
-  await seite.check('#zHaken');
-  await seite.click('#zJa');
-  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+  await zustimmen(seite);
 }
 
 // Every text node outside data-notr, in document order.

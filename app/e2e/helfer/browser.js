@@ -31,3 +31,12 @@ export async function neueSeite(browser, { locale = 'de-DE' } = {}) {
   seite.on('pageerror', (e) => seite.fehler.push(e.message));
   return seite;
 }
+
+/** Ticks and accepts the consent dialog and waits until the page has finished starting. */
+export async function zustimmen(seite) {
+  await seite.waitForSelector('#zustimmung');
+  await seite.check('#zHaken');
+  await seite.click('#zJa');
+  await seite.waitForSelector('#zustimmung', { state: 'detached' });
+  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+}
