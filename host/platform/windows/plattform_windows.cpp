@@ -144,16 +144,6 @@ std::tm lokaleZeit(std::chrono::system_clock::time_point t) {
   return tm;
 }
 
-std::optional<std::chrono::system_clock::time_point> ausLokalerZeit(std::tm tm) {
-  tm.tm_isdst = -1;
-  std::tm vorher = tm;
-  std::time_t s = mktime(&tm);
-  if (s == static_cast<std::time_t>(-1)) return std::nullopt;
-  if (tm.tm_mday != vorher.tm_mday || tm.tm_mon != vorher.tm_mon || tm.tm_year != vorher.tm_year)
-    return std::nullopt;
-  return std::chrono::system_clock::from_time_t(s);
-}
-
 // Permissions come from the folder's inherited access rules on Windows.
 std::string schreibeDatei(const fs::path& datei, std::string_view bytes, fs::perms) {
   HANDLE h = CreateFileW(datei.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
