@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "start/protokoll.h"
+#include "start/text.h"
 
 namespace tarvelo {
 
@@ -232,20 +233,7 @@ PfadFehler pruefeOrdner(const std::string& roh, bool anlegen) {
   return {p, {}};
 }
 
-std::string kleinPfad(std::string_view s) {
-  std::string r(s);
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(r[i]);
-    if (c >= 'A' && c <= 'Z') {
-      r[i] = static_cast<char>(c + 32);
-    } else if (c == 0xC3 && i + 1 < r.size()) {
-      unsigned char d = static_cast<unsigned char>(r[i + 1]);
-      if (d >= 0x80 && d <= 0x9E && d != 0x97) r[i + 1] = static_cast<char>(d + 0x20);  // À-Þ except ×
-      ++i;
-    }
-  }
-  return r;
-}
+std::string kleinPfad(std::string_view s) { return kleinUtf8(s); }
 
 bool innerhalb(const std::string& a, const std::string& b) {
   std::string x = kleinPfad(bereinige(a)), y = kleinPfad(bereinige(b));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "start/dienst.h"
+#include "start/text.h"
 
 namespace tarvelo {
 
@@ -17,17 +18,12 @@ namespace {
 
 constexpr fs::perms DATEI_RECHTE = static_cast<fs::perms>(0644);
 
-std::string klein(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // From the last dot on, lowercased, unless a separator follows the dot.
 std::string endung(const std::string& name) {
   auto punkt = name.rfind('.');
   if (punkt == std::string::npos) return {};
   if (name.find_first_of("/\\", punkt) != std::string::npos) return {};
-  return klein(name.substr(punkt));
+  return kleinAscii(name.substr(punkt));
 }
 
 std::string stamm(const std::string& name) {

@@ -1,4 +1,5 @@
 #include "office/motor.h"
+#include "start/text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,12 +13,6 @@ namespace tarvelo {
 namespace {
 
 constexpr std::size_t MIB = 1048576;
-
-std::string klein(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 uint32_t le16(std::string_view b, std::size_t pos) {
   return static_cast<unsigned char>(b[pos]) | (static_cast<unsigned char>(b[pos + 1]) << 8);
@@ -48,9 +43,9 @@ std::optional<std::string> entpacke(std::string_view roh, std::size_t grenze) {
 // what "(?is)<tag>(.*?)</tag>" yields, without a backtracking regex engine
 // running over a megabyte of member text.
 std::optional<std::string> zwischenTags(std::string_view text, std::string_view tag) {
-  std::string k = klein(text);
+  std::string k = kleinAscii(text);
   // Built step by step: GCC 12 warns falsely (-Wrestrict) on "<" + text + ">".
-  const std::string name = klein(tag);
+  const std::string name = kleinAscii(tag);
   std::string auf = "<", zu = "</";
   auf.append(name).push_back('>');
   zu.append(name).push_back('>');
@@ -133,7 +128,7 @@ std::string utf16le(std::string_view text) {
 }
 
 std::string einordnen(std::string_view text) {
-  std::string k = klein(text);
+  std::string k = kleinAscii(text);
   if (k.find("libreoffice") != std::string::npos || k.find("collabora") != std::string::npos) return "lo";
   if (k.find("openoffice") != std::string::npos) return "aoo";
   if (k.find("microsoft") != std::string::npos) return "ms";

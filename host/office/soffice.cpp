@@ -4,17 +4,13 @@
 
 #include "office/motor.h"
 #include "platform/plattform.h"
+#include "start/text.h"
 
 namespace tarvelo {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string klein(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string trimme(const std::string& s, const char* zeichen = " \t\r\n\v\f") {
   auto a = s.find_first_not_of(zeichen);
@@ -39,7 +35,7 @@ bool endetMit(const std::string& s, const std::string& e) {
 // shortest text after REG_SZ and white space that ends in soffice.exe,
 // letter case ignored.
 std::optional<std::string> regPfad(const std::string& ausgabe) {
-  std::string k = klein(ausgabe);
+  std::string k = kleinAscii(ausgabe);
   for (std::size_t pos = k.find("reg_sz"); pos != std::string::npos; pos = k.find("reg_sz", pos + 1)) {
     std::size_t a = pos + 6;
     std::size_t b = a;
@@ -106,11 +102,11 @@ std::map<std::string, std::string> sofficeWindowsSuche(
       if (!gefunden) continue;
       std::string pfad = trimme(trimme(*gefunden), "\"");
       if (!istDatei(pfad)) continue;
-      if (klein(pfad).find("openoffice") != std::string::npos) {
+      if (kleinAscii(pfad).find("openoffice") != std::string::npos) {
         if (!r.count("aoo")) r["aoo"] = pfad;
       } else if (!r.count("lo")) {
         r["lo"] = pfad;
-        if (endetMit(klein(pfad), ".exe")) {
+        if (endetMit(kleinAscii(pfad), ".exe")) {
           std::string com = pfad.substr(0, pfad.size() - 4) + ".com";
           if (istDatei(com)) r["lo"] = com;
         }

@@ -5,6 +5,7 @@
 
 #include "platform/plattform.h"
 #include "start/dienst.h"
+#include "start/text.h"
 
 namespace tarvelo {
 
@@ -13,11 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t MAX_DOKUMENT = 52428800;  // 50 MB
-
-std::string klein(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Removes the request's temporary folder on every way out.
 struct TempOrdner {
@@ -34,7 +30,7 @@ struct TempOrdner {
 
 Antwort pdf(OfficeArbeiter* office, const std::function<MotorStatus()>& status, const Anfrage& a, bool lesen) {
   if (a.methode != "POST") return fehlerText(405, "nur POST");
-  std::string typ = klein(a.parameterWert("typ"));
+  std::string typ = kleinAscii(a.parameterWert("typ"));
   if (typ == "docm") typ = "docx";
   if (!formatOk(typ))
     return jsonFehler(400, "Dieses Dateiformat wird nicht unterstützt. Möglich sind .docx, .doc, .odt, .rtf, "

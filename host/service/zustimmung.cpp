@@ -6,6 +6,7 @@
 #include "platform/plattform.h"
 #include "start/dienst.h"
 #include "start/protokoll.h"
+#include "start/text.h"
 
 namespace tarvelo {
 
@@ -20,24 +21,7 @@ constexpr const char* UNVOLLSTAENDIG =
     "Nutzungsbedingungen.";
 constexpr std::size_t KOERPER_GRENZE = 4096;
 
-// Letter case folded for ASCII and the Latin-1 letters of UTF-8 (Ä, Ö, Ü, É ...),
-// which covers the user and computer names met in practice.
-std::string klein(const std::string& s) {
-  std::string r = s;
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(r[i]);
-    if (c >= 'A' && c <= 'Z') {
-      r[i] = static_cast<char>(c + 32);
-    } else if (c == 0xC3 && i + 1 < r.size()) {
-      unsigned char n = static_cast<unsigned char>(r[i + 1]);
-      if (n >= 0x80 && n <= 0x9E && n != 0x97) r[i + 1] = static_cast<char>(n + 32);
-      ++i;
-    }
-  }
-  return r;
-}
-
-bool gleichOhneGross(const std::string& a, const std::string& b) { return klein(a) == klein(b); }
+bool gleichOhneGross(const std::string& a, const std::string& b) { return kleinUtf8(a) == kleinUtf8(b); }
 
 std::string tagText(Wandzeit t) {
   std::tm tm = plattform::lokaleZeit(t);

@@ -1,5 +1,6 @@
 // POSIX side of the platform layer (Linux: development, CI and Linux users).
 #include "platform/plattform.h"
+#include "platform/posix/pfad.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -173,8 +174,7 @@ std::string legeOrdnerAn(const fs::path& ordner, fs::perms rechte) {
   return {};
 }
 
-namespace {
-bool aufPfad(const std::string& name, fs::path& gefunden) {
+fs::path aufPfad(const std::string& name) {
   std::string pfad = umgebung("PATH");
   std::size_t a = 0;
   while (a <= pfad.size()) {
@@ -183,26 +183,22 @@ bool aufPfad(const std::string& name, fs::path& gefunden) {
     std::string teil = pfad.substr(a, e - a);
     if (!teil.empty()) {
       fs::path p = fs::path(teil) / name;
-      if (access(p.c_str(), X_OK) == 0) {
-        std::error_code ec;
-        if (!fs::is_directory(p, ec)) {
-          gefunden = p;
-          return true;
-        }
-      }
+      std::error_code ec;
+      if (access(p.c_str(), X_OK) == 0 && !fs::is_directory(p, ec)) return p;
     }
     a = e + 1;
   }
-  return false;
+  return {};
 }
 
+namespace {
 bool hatAnzeige() { return !umgebung("DISPLAY").empty() || !umgebung("WAYLAND_DISPLAY").empty(); }
 }  // namespace
 
 void meldung(const std::string& text) {
   std::fprintf(stderr, "Tarvelo: %s\n", text.c_str());
-  fs::path zenity;
-  if (hatAnzeige() && aufPfad("zenity", zenity)) {
+  fs::path zenity = hatAnzeige() ? aufPfad("zenity") : fs::path();
+  if (!zenity.empty()) {
     std::string f;
     long pid = starteVersteckt(zenity, {"--info", "--title=Tarvelo", "--no-markup", "--text=" + text}, f);
     if (pid > 0) warteAufProzess(pid);
@@ -220,9 +216,9 @@ std::string systemSprache() {
 }
 
 void oeffneStandard(const std::string& adresse) {
-  fs::path opener;
   // Without a desktop the user opens the address by hand.
-  if (!hatAnzeige() || !aufPfad("xdg-open", opener)) {
+  fs::path opener = hatAnzeige() ? aufPfad("xdg-open") : fs::path();
+  if (opener.empty()) {
     std::printf("Tarvelo: %s\n", adresse.c_str());
     std::fflush(stdout);
     return;
@@ -237,8 +233,7 @@ std::vector<fs::path> browserKandidaten() {
   // Without a desktop no window can open: the host then shows the address.
   if (!hatAnzeige()) return r;
   for (const char* name : {"microsoft-edge", "google-chrome", "chromium", "chromium-browser"}) {
-    fs::path p;
-    if (aufPfad(name, p)) r.push_back(p);
+    if (fs::path p = aufPfad(name); !p.empty()) r.push_back(p);
   }
   return r;
 }

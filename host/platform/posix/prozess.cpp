@@ -16,6 +16,7 @@
 
 #include "office/spaet.h"
 #include "platform/plattform.h"
+#include "platform/posix/pfad.h"
 
 extern char** environ;
 
@@ -172,23 +173,6 @@ std::string Prozess::fehler() const {
 std::string Prozess::ausgabe() const { return i_->ausgabe; }
 
 namespace {
-
-// First executable of that name on PATH.
-fs::path aufPfad(const std::string& name) {
-  std::string pfad = umgebung("PATH");
-  std::size_t a = 0;
-  while (a <= pfad.size()) {
-    std::size_t b = pfad.find(':', a);
-    if (b == std::string::npos) b = pfad.size();
-    std::string teil = pfad.substr(a, b - a);
-    if (!teil.empty()) {
-      fs::path p = fs::path(teil) / name;
-      if (::access(p.c_str(), X_OK) == 0 && !fs::is_directory(p)) return p;
-    }
-    a = b + 1;
-  }
-  return {};
-}
 
 bool ausfuehrbar(const fs::path& p) {
   std::error_code ec;
