@@ -6,6 +6,8 @@ import { sammle } from './modell.js';
 import { xlsxModell } from './xlsx.js';
 import { RECHTSFORM_RE, nameWaehlen, istSpruch, belegeAus } from './absender-name.js';
 
+export { firmaUnklarText, firmaAusStamm } from './absender-name.js';
+
 const RANG_KOPF = 0, RANG_VOR = 1, RANG_FUSS = 2, RANG_NACH = 3;
 
 const FELDER = {
@@ -41,9 +43,11 @@ const istName = (z) => z.length <= 80 && !KEIN_NAME_RE.test(z);
 const segmente = (z) => z.split(TRENN_RE).map((s) => s.trim()).filter(Boolean);
 const eng = (s) => s.replace(/\s+/g, ' ').trim();
 
-function rangVon(it, adrPos) {
+// In a sheet the cells beside the recipient's rows stand before it, whatever the reading order.
+function rangVon(it, adrPos, adrZeile) {
   if (it.cont === 'header') return RANG_KOPF;
   if (it.cont === 'footer') return RANG_FUSS;
+  if (it.cont === 'xls' && adrZeile !== null) return it.ri <= adrZeile ? RANG_VOR : RANG_NACH;
   return it.i < adrPos ? RANG_VOR : RANG_NACH;
 }
 
@@ -153,7 +157,8 @@ export function absender(dok, profil) {
   if (!items) {
     try { items = (dok.typ === 'xlsx' ? xlsxModell(dok) : sammle(dok)).items; } catch { return {}; }
   }
-  return absenderAus(items, erk?.f?.adrItems ?? [], erk?.f?.adrUnklar ?? [], erk?.f?.kundeUstid ?? null);
+  const kundeIds = erk?.f?.adrIdItems ?? [];
+  return absenderAus(items, [...(erk?.f?.adrItems ?? []), ...kundeIds], erk?.f?.adrUnklar ?? [], erk?.f?.kundeUstid ?? null);
 }
 
 /**
@@ -165,10 +170,12 @@ export function absenderAus(items, adrItems, unklar = [], kundeUstid = null) {
   const ausgeschlossen = new Set(adrItems.map((it) => it.i));
   const offen = new Set(unklar.map((it) => it.i));
   const adrPos = ausgeschlossen.size ? Math.min(...ausgeschlossen) : Infinity;
+  const adrZeilen = adrItems.filter((it) => it.cont === 'xls' && Number.isInteger(it.ri)).map((it) => it.ri);
+  const adrZeile = adrZeilen.length ? Math.max(...adrZeilen) : null;
   const zeilen = [];
   for (const it of items) {
     if (ausgeschlossen.has(it.i)) continue;
-    const rang = rangVon(it, adrPos);
+    const rang = rangVon(it, adrPos, adrZeile);
     it.text.replace(/\u00a0/g, ' ').split('\n').forEach((roh, n) => {
       const text = roh.trim();
       if (text) zeilen.push({ text, rang, i: it.i, n, spalte: it.cont === 'xls' ? it.ci : null, ri: it.ri, block: blockVon(it) });
