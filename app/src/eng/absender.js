@@ -51,27 +51,27 @@ function rangVon(it, adrPos, adrZeile) {
   return it.i < adrPos ? RANG_VOR : RANG_NACH;
 }
 
-// The block a line belongs to: a sheet column, a table cell, or the paragraphs of one container.
+// The block a line belongs to: a sheet column, a table row (a name cell beside the address
+// cell belongs to it), or the paragraphs of one container.
 function blockVon(it) {
   if (it.cont === 'xls') return 'x' + it.ci;
-  if (it.ti !== undefined && it.ti !== null) return 't' + it.ti + 'r' + it.ri + 'c' + it.ci;
+  if (it.ti !== undefined && it.ti !== null) return 't' + it.ti + 'r' + it.ri;
   return it.cont + '|' + (it.box ?? '');
 }
 
-// The lines right above a postcode line in its own block (a letterhead runs down a column
-// beside other cells): the block ends at a gap, so a name far above is never taken for
-// the firm's when the lines next to the street hold one.
+// The lines above a postcode line in its own block (a letterhead runs down a column beside
+// other cells), nearest first; `fern` marks those beyond a gap (an empty row or paragraph).
 function davor(zeilen, k, n) {
   const z = zeilen[k];
   const aus = [];
   let vorige = z;
+  let fern = false;
   for (let j = k - 1; j >= 0 && aus.length < n; j--) {
     const x = zeilen[j];
     if (x.rang !== z.rang) break;
     if (x.block !== z.block) continue;
-    const dicht = x.spalte !== null ? x.ri >= vorige.ri - 1 : x.i >= vorige.i - 1;
-    if (!dicht) break;
-    aus.push(x);
+    if (!(x.spalte !== null ? x.ri >= vorige.ri - 1 : x.i >= vorige.i - 1)) fern = true;
+    aus.push({ ...x, fern });
     vorige = x;
   }
   return aus;
@@ -102,9 +102,11 @@ function adresseSuchen(zeilen, belege) {
     if (!firma) {
       // Up to three lines above: a line with a legal form wins; a tagline or an "Inh. …"
       // line never names the firm; two lines that both read as a name need evidence.
-      const oben = davor(zeilen, k, 3).filter((x) => x !== strasseZeile && istName(x.text) && !/\d{5}/.test(x.text)
+      const oben = davor(zeilen, k, 3).filter((x) => x.k !== strasseZeile?.k && istName(x.text) && !/\d{5}/.test(x.text)
         && (RECHTSFORM_RE.test(x.text) || (!/\d/.test(x.text) && !NEBENZEILE_RE.test(x.text.trim()))));
-      const wahl = nameWaehlen(oben, belege, { unter });
+      // A line beyond a gap names the firm only when none next to the street can.
+      const nah = oben.filter((x) => !x.fern && !istSpruch(x.text));
+      const wahl = nameWaehlen(nah.length ? nah : oben, belege, { unter });
       if (wahl.name) firma = segmente(wahl.name.text)[0] ?? null;
       else if (wahl.kandidaten) kandidaten = wahl.kandidaten.map(eng);
     }
