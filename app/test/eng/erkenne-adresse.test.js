@@ -176,6 +176,12 @@ test('a letterhead without contact lines: the top block is the sender when the i
     if (erwartet instanceof RegExp) assert.match(a.fehler ?? '', erwartet, name);
     else assert.deepEqual([a.fehler, a.adresse], [undefined, erwartet], name);
   }
+  // The block holding the master data's street is the sender's, in whichever place it stands;
+  // the same street inside a one-line sender line above the window marks nothing.
+  const its = items(...kunde, ...kopf, 'Tabelle');
+  assert.deepEqual(adresseAus(its, 8, { strasse: 'Lindenhof 3' }, null, 8).adresse, KUNDE);
+  const fenster = items('Atelier Brandt · Lindenhof 3 · 79098 Freiburg', ...kunde, 'Tabelle');
+  assert.deepEqual(adresseAus(fenster, 5, { strasse: 'Lindenhof 3' }, null, 5).adresse, KUNDE);
 });
 
 test('the same VAT id label under both blocks: each id belongs to its own block', () => {
