@@ -44,10 +44,10 @@ const segmente = (z) => z.split(TRENN_RE).map((s) => s.trim()).filter(Boolean);
 const eng = (s) => s.replace(/\s+/g, ' ').trim();
 
 // In a sheet the cells beside the recipient's rows stand before it, whatever the reading order.
-function rangVon(it, adrPos, adrZeile) {
+function rangVon(it, adrPos, adrZeile, anfang) {
   if (it.cont === 'header') return RANG_KOPF;
   if (it.cont === 'footer') return RANG_FUSS;
-  if (it.cont === 'xls' && adrZeile !== null) return it.ri <= adrZeile ? RANG_VOR : RANG_NACH;
+  if (it.cont === 'xls' && adrZeile !== null) return anfang(it) <= adrZeile ? RANG_VOR : RANG_NACH;
   return it.i < adrPos ? RANG_VOR : RANG_NACH;
 }
 
@@ -174,20 +174,26 @@ export function absenderAus(items, adrItems, unklar = [], kundeUstid = null) {
   const adrPos = ausgeschlossen.size ? Math.min(...ausgeschlossen) : Infinity;
   const adrZeilen = adrItems.filter((it) => it.cont === 'xls' && Number.isInteger(it.ri)).map((it) => it.ri);
   const adrZeile = adrZeilen.length ? Math.max(...adrZeilen) : null;
+  // A sheet's column run (a letterhead beside the address that goes on below it) keeps the
+  // rank of its first row.
+  const belegt = new Set(items.filter((it) => it.cont === 'xls' && it.text.trim()).map((it) => it.ci + ':' + it.ri));
+  const laufAnfang = (it) => { let r = it.ri; while (belegt.has(it.ci + ':' + (r - 1))) r--; return r; };
   const zeilen = [];
   for (const it of items) {
     if (ausgeschlossen.has(it.i)) continue;
-    const rang = rangVon(it, adrPos, adrZeile);
+    const rang = rangVon(it, adrPos, adrZeile, laufAnfang);
     it.text.replace(/\u00a0/g, ' ').split('\n').forEach((roh, n) => {
       const text = roh.trim();
       if (text) zeilen.push({ text, rang, i: it.i, n, spalte: it.cont === 'xls' ? it.ci : null, ri: it.ri, block: blockVon(it) });
     });
   }
   zeilen.sort((a, b) => a.rang - b.rang || a.i - b.i || a.n - b.n);
-  zeilen.forEach((z, k) => { z.k = k; });
+  // Lines of the blocks that could not be told apart give no field either: a telephone
+  // or a VAT id there may be the customer's.
+  const sicher = offen.size ? zeilen.filter((z) => !offen.has(z.i)) : zeilen;
   const quellen = [
-    zeilen.filter((z) => z.rang <= RANG_FUSS).map((z) => z.text).join('\n'),
-    zeilen.map((z) => z.text).join('\n'),
+    sicher.filter((z) => z.rang <= RANG_FUSS).map((z) => z.text).join('\n'),
+    sicher.map((z) => z.text).join('\n'),
   ];
   const aus = {};
   const kunde = String(kundeUstid ?? '').replace(/\s+/g, '').toUpperCase();
@@ -202,9 +208,8 @@ export function absenderAus(items, adrItems, unklar = [], kundeUstid = null) {
       break;
     }
   }
-  const suche = offen.size ? zeilen.filter((z) => !offen.has(z.i)) : zeilen;
-  suche.forEach((z, k) => { z.k = k; });
-  const adr = adresseSuchen(suche, belegeAus(zeilen));
+  sicher.forEach((z, k) => { z.k = k; });
+  const adr = adresseSuchen(sicher, belegeAus(zeilen));
   if (adr) Object.assign(aus, adr);
   if (aus.gf || aus.firma) aus.kontakt = aus.gf || aus.firma;
   for (const k of Object.keys(aus)) if (aus[k] === undefined || aus[k] === null || aus[k] === '') delete aus[k];

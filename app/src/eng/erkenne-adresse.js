@@ -106,6 +106,9 @@ function zeilenVon(items) {
 
 // Lines a recipient's block hardly ever holds but a letterhead does: contact, bank and
 // register details, and a tagline ("Ihr Partner für …", "Wir bauen für Sie!").
+// Of those, the ones a buyer's block never holds: bank, register and tax details, a tagline.
+// A telephone or mail line may be the customer's contact.
+const ABSENDER_STARK_RE = /(?<![\p{L}])(?:iban|bic|hrb|hra|amtsgericht|steuer-?nr|steuernummer|st\.-?nr)(?![\p{L}])|^(?:Ihr|Ihre|Wir|Your|We|Our)\s|!$/iu;
 const ABSENDER_ZEILE_RE = /(?<![\p{L}])(?:tel|telefon|fon|fax|mobil|e-mail|email|www|iban|bic|hrb|hra|amtsgericht|steuer-?nr|steuernummer|st\.-?nr)(?![\p{L}])|@|^(?:Ihr|Ihre|Wir|Your|We|Our)\s|!$/iu;
 
 const E_NICHT_ERKANNT = 'Empfängeranschrift nicht erkannt.';
@@ -156,12 +159,14 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
     const adresse = zeilen.filter((z) => !UST_ZEILE_RE.test(z));
     let plz = false;
     let kontakt = false;
+    let stark = false;
     for (const z of adresse) {
       if (istPlzZeile(z)) { score += 4; plz = true; }
       if (MINUS_RE.test(z)) score -= 3;
       if (datumAus(z)) score -= 2;
       if (firma && kompakt(z).includes(firma)) score -= 4;
       if (ABSENDER_ZEILE_RE.test(z)) kontakt = true;
+      if (ABSENDER_STARK_RE.test(z)) stark = true;
     }
     if (adresse.length >= 2 && adresse.length <= 7) score += 2;
     // "Kunde" over a single line ("K-4711") heads a field of the info block, not an address.
@@ -173,7 +178,7 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
     if (profilKey && key === profilKey) score += 20;
     const eigen = istEigeneFirma(adresse[0] ?? '', stamm) || anderswo || (erste.length >= 5 && nachTexte.includes(erste));
     const adrItems = eigene.filter((it) => !(it.text.trim().split('\n').every((z) => !z.trim() || istKopfzeile(z))));
-    return { score, plz, kopf, kontakt, absender: kontakt || eigen, anderswo, adresse, adrItems, eigene, key, erstes: eigene[0]?.i ?? Infinity };
+    return { score, plz, kopf, kontakt, stark, beleg: eigen, absender: kontakt || eigen, anderswo, adresse, adrItems, eigene, key, erstes: eigene[0]?.i ?? Infinity };
   };
   const bewertet = [];
   for (const b of bloecke(items, tStart)) {
@@ -191,7 +196,7 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
         const kurz = bewerte(b.key, eigene.slice(0, ende));
         // Telephone, e-mail or bank lines right under the postcode end a letterhead.
         const rest = zeilenVon(eigene.slice(ende));
-        if (wahl.kontakt && rest.every((z) => ABSENDER_ZEILE_RE.test(z))) kurz.absender = true;
+        if (wahl.kontakt && rest.every((z) => ABSENDER_ZEILE_RE.test(z))) Object.assign(kurz, { absender: true, kontakt: true, stark: wahl.stark });
         if (kurz.score > wahl.score) wahl = kurz;
       }
     }
@@ -223,6 +228,9 @@ export function adresseAus(items, tStart, stamm, profilKey, tEnd) {
   if (!positiv.length) return { fehler: E_NICHT_ERKANNT };
   const bester = (liste) => liste.reduce((a, b) => (!a || b.score > a.score ? b : a), null);
   const eigen = (b) => b.anderswo || istEigeneFirma(b.adresse[0] ?? '', stamm);
+  // Every line of an undecided block but a one-line sender line: its telephone or VAT id may
+  // be the customer's as well as its name.
+  const unklarVon = (b) => (b.alle ?? b.adrItems).filter((it) => !istAbsender(it.text, stamm) && !istKopfzeile(it.text));
   let best = bester(positiv);
   if (!(profilKey && best.key === profilKey)) {
     // A block under "Rechnungsempfänger", "An", "Bill to" … is the recipient's.
@@ -240,8 +248,15 @@ export function adresseAus(items, tStart, stamm, profilKey, tEnd) {
         const [a, z] = best.erstes < rivale.erstes ? [best, rivale] : [rivale, best];
         const ids = idBelege(items, bewertet, tStart, tEnd);
         const sender = senderNachBelegen(a, z, ids, bewertet);
-        if (!sender) return { fehler: E_MEHRDEUTIG(a.adresse[0], z.adresse[0]), unklar: [...a.adrItems, ...z.adrItems] };
+        if (!sender) return { fehler: E_MEHRDEUTIG(a.adresse[0], z.adresse[0]), unklar: [...unklarVon(a), ...unklarVon(z)] };
         best = sender === a ? z : a;
+      } else if (best.plz) {
+        // A telephone or mail line alone under a later block, while the free block stands at
+        // the top as a letterhead would: the two kinds of evidence contradict each other.
+        const schwach = positiv.find((b) => b !== best && b.plz && b.kontakt && !b.stark && !b.beleg && !eigen(b) && b.erstes > best.erstes);
+        if (schwach && senderNachBelegen(best, schwach, idBelege(items, bewertet, tStart, tEnd), bewertet) === best) {
+          return { fehler: E_MEHRDEUTIG(best.adresse[0], schwach.adresse[0]), unklar: [...unklarVon(best), ...unklarVon(schwach)] };
+        }
       }
     } else return { fehler: E_EIGENE(best.adresse[0]) };
   }

@@ -162,6 +162,11 @@ test('a letterhead without contact lines: the top block is the sender when the i
     ['a tax number under the second block', [...kunde, 'Atelier Brandt', 'Lindenhof 3', '79098 Freiburg', stnr, ''], [], KUNDE],
     // Even: no ids at all, blocks side by side, in text boxes, or an address block above the first.
     ['no ids printed', [...kopf, ...kunde], [], MEHRDEUTIG],
+    // A phone line under the later block says "sender", the letterhead's place says the opposite.
+    ['the buyer\'s phone under the later block', [...kopf, 'Hanse Kontor AG', 'Am Kai 12', '20457 Hamburg', 'Tel. 040 556677', ''],
+      [{ text: stnr, cont: 'footer' }], MEHRDEUTIG],
+    ['the sender\'s phone under the top block', ['Atelier Brandt', 'Lindenhof 3', '79098 Freiburg', 'Tel. 0761 12345', '', ...kunde],
+      [{ text: stnr, cont: 'footer' }], KUNDE],
     ['only the customer\'s VAT id', [...kopf, ...kunde], [{ text: 'Ihre USt-IdNr.: DE987654321', cont: 'footer' }], MEHRDEUTIG],
     ['side by side in one row', [zelle('Atelier Brandt\nLindenhof 3\n79098 Freiburg', 0, 0), zelle('Hanse Kontor AG\nAm Kai 12\n20457 Hamburg', 0, 1), ''],
       [{ text: stnr, cont: 'footer' }], MEHRDEUTIG],
