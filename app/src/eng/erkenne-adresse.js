@@ -381,7 +381,7 @@ const E_OHNE_NAME = (s) => 'Empfängeranschrift unvollständig: Über „' + s +
 
 // "Herrn", "Frau", "Mr" before the name: the buyer is a person, unless a line of the block
 // carries a legal form (the firm with a contact person).
-const ANREDE_NAME_RE = /^(?:Herrn?|Frau|Familie|Mrs?\.?|Ms\.?|Miss|Mx\.?)(?:\s|$)/;
+const ANREDE_NAME_RE = /^(?:An\s+)?(?:Herrn?|Frau|Familie|Mrs?\.?|Ms\.?|Miss|Mx\.?)(?:\s|$)/;
 const FIRMA_RE = /(?<![\p{L}\p{N}])(?:GmbH|AG|UG|KG|OHG|GbR|e\. ?K\.|e\. ?V\.|SE|mbH|Ltd\.?|Inc\.?|LLC|PartG\S*|B\.V\.|S\.A\.?|SARL|S\.?r\.?l\.?|Firma)(?![\p{L}])/u;
 function empfaengerIstPerson(b) {
   const zeilen = zeilenVon(b.eigene ?? []);

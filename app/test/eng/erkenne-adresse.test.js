@@ -217,6 +217,7 @@ test("the buyer's name is never its street; a salutation without a firm makes th
     [['Herrn', 'Max Kunde', 'Am Kai 12', '20457 Hamburg'], ['Max Kunde', 'Am Kai 12', '20457 Hamburg'], true],
     [['Frau Dr. Eva Berg', 'Am Kai 12', '20457 Hamburg'], ['Frau Dr. Eva Berg', 'Am Kai 12', '20457 Hamburg'], true],
     [['Bill to:', 'Mrs Jane Doe', 'Am Kai 12', '20457 Hamburg'], ['Mrs Jane Doe', 'Am Kai 12', '20457 Hamburg'], true],
+    [['An Frau Eva Berg', 'Am Kai 12', '20457 Hamburg'], ['An Frau Eva Berg', 'Am Kai 12', '20457 Hamburg'], true],
     [['Hanse Kontor AG', 'z. Hd. Frau Berg', 'Am Kai 12', '20457 Hamburg'], ['Hanse Kontor AG', 'z. Hd. Frau Berg', 'Am Kai 12', '20457 Hamburg'], false],
     [['Herrn Max Kunde', 'Kunde Bau GmbH', 'Am Kai 12', '20457 Hamburg'], ['Herrn Max Kunde', 'Kunde Bau GmbH', 'Am Kai 12', '20457 Hamburg'], false],
     [['Hanse Kontor', 'Am Kai 12', '20457 Hamburg'], ['Hanse Kontor', 'Am Kai 12', '20457 Hamburg'], false],
