@@ -118,3 +118,18 @@ test('feedback: kind, a two-line short line as one line, technical details only 
   assert.equal(t.betreff, 'Feedback Tarvelo 2.0.3: Idee oder Wunsch');
   assert.match(t.text, /\n-- Technische Angaben --\nProgramm: Tarvelo 2\.0\.3 \(HTML im Browser\)\nSprache: Deutsch\nOffice auf dem Rechner: –\n$/);
 });
+
+test('in English the report mail and the panel texts come out English line by line', async () => {
+  const { uebersetzer } = await import('../../src/i18n/uebersetzen.js');
+  const { EN } = await import('../../src/i18n/woerterbuch.js');
+  const { trText } = uebersetzer(EN, true);
+  const m = fbMail(quelle({ warn: ['Rundung prüfen'] }), true, 'x', JETZT);
+  const en = m.text.split('\n').map((z) => (z ? trText(z) : z));
+  assert.deepEqual(en.slice(0, 9), ['Hello VANDREL team,', '', 'an error occurred while converting an invoice.', '',
+    'File: Rechnung 7.docx', 'Time: 12.12.2026, 10:58:30', 'Program: Tarvelo 2.0.3', '', 'Errors:']);
+  assert.ok(en.includes('Attachment: Fehlerbericht.html and the invoice file.'));
+  assert.ok(en.includes('This draft was made by Tarvelo. Please check it before sending.'));
+  assert.equal(trText(m.betreff), 'Error report Tarvelo 2.0.3: Rechnung 7.docx');
+  assert.equal(trText('✓ Dein Mailprogramm wurde mit einer E-Mail an a@b.de geöffnet. Die Anhänge liegen im geöffneten Ordner (/x/y); bitte in die E-Mail ziehen, prüfen und selbst senden.'),
+    '✓ Your mail program was opened with an e-mail to a@b.de. The attachments are in the opened folder (/x/y); please drag them into the e-mail, check it and send it yourself.');
+});
