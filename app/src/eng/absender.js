@@ -176,8 +176,10 @@ export function absenderAus(items, adrItems, unklar = [], kundeUstid = null) {
   const adrZeile = adrZeilen.length ? Math.max(...adrZeilen) : null;
   // A sheet's column run (a letterhead beside the address that goes on below it) keeps the
   // rank of its first row.
-  const belegt = new Set(items.filter((it) => it.cont === 'xls' && it.text.trim()).map((it) => it.ci + ':' + it.ri));
-  const laufAnfang = (it) => { let r = it.ri; while (belegt.has(it.ci + ':' + (r - 1))) r--; return r; };
+  const anfaenge = new Map();
+  const zellen = items.filter((it) => it.cont === 'xls' && it.text.trim()).sort((a, b) => a.ci - b.ci || a.ri - b.ri);
+  for (const it of zellen) anfaenge.set(it.ci + ':' + it.ri, anfaenge.get(it.ci + ':' + (it.ri - 1)) ?? it.ri);
+  const laufAnfang = (it) => anfaenge.get(it.ci + ':' + it.ri) ?? it.ri;
   const zeilen = [];
   for (const it of items) {
     if (ausgeschlossen.has(it.i)) continue;

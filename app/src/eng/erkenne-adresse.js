@@ -106,10 +106,10 @@ function zeilenVon(items) {
 
 // Lines a recipient's block hardly ever holds but a letterhead does: contact, bank and
 // register details, and a tagline ("Ihr Partner für …", "Wir bauen für Sie!").
+const ABSENDER_ZEILE_RE = /(?<![\p{L}])(?:tel|telefon|fon|fax|mobil|e-mail|email|www|iban|bic|hrb|hra|amtsgericht|steuer-?nr|steuernummer|st\.-?nr)(?![\p{L}])|@|^(?:Ihr|Ihre|Wir|Your|We|Our)\s|!$/iu;
 // Of those, the ones a buyer's block never holds: bank, register and tax details, a tagline.
 // A telephone or mail line may be the customer's contact.
 const ABSENDER_STARK_RE = /(?<![\p{L}])(?:iban|bic|hrb|hra|amtsgericht|steuer-?nr|steuernummer|st\.-?nr)(?![\p{L}])|^(?:Ihr|Ihre|Wir|Your|We|Our)\s|!$/iu;
-const ABSENDER_ZEILE_RE = /(?<![\p{L}])(?:tel|telefon|fon|fax|mobil|e-mail|email|www|iban|bic|hrb|hra|amtsgericht|steuer-?nr|steuernummer|st\.-?nr)(?![\p{L}])|@|^(?:Ihr|Ihre|Wir|Your|We|Our)\s|!$/iu;
 
 const E_NICHT_ERKANNT = 'Empfängeranschrift nicht erkannt.';
 const E_MEHRDEUTIG = (a, b) => 'Empfängeranschrift nicht eindeutig: Vor der Positionstabelle stehen mehrere Anschriften („'
