@@ -28,6 +28,8 @@ const ABGELEHNT = {
   'd18-layouttabelle-summe': /kündigt einen Lastschrifteinzug an/, // a direct debit cannot be stated as the payment means
   'a04-slogan-unklar': /Firmenname nicht eindeutig: Im Briefkopf stehen „Lehmann Gärten“ und „Meisterhafte Gartenpflege“/, // name or tagline: never guessed
   'a10-bloecke-nebeneinander-unklar': /Empfängeranschrift nicht eindeutig/, // two plain address blocks side by side: never guessed
+  'a13-excel-slogan-unklar': /Firmenname nicht eindeutig/,
+  'a14-excel-bloecke-nebeneinander-unklar': /Empfängeranschrift nicht eindeutig/,
   'b06-empfaenger-mit-telefon': /Empfängeranschrift nicht eindeutig/, // the letterhead's place and a phone line contradict
   'b07-briefkopf-im-textfeld': /Empfängeranschrift nicht eindeutig/, // a text box has no place in the reading order
 };
