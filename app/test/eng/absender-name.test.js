@@ -63,3 +63,21 @@ test('a line beyond a gap names the firm only when no line next to the street ca
     assert.equal(absenderAus(items, []).firma, firma, zeilen.flat().join(' / '));
   }
 });
+
+test('the refusals about the blocks read in English with the names kept', async () => {
+  const { uebersetzer } = await import('../../src/i18n/uebersetzen.js');
+  const { EN } = await import('../../src/i18n/woerterbuch.js');
+  const { adresseAus } = await import('../../src/eng/erkenne-adresse.js');
+  const { firmaUnklarText } = await import('../../src/eng/absender.js');
+  const { trText } = uebersetzer(EN, true);
+  const ohneName = adresseAus(['Rechnungsempfänger:', 'Am Kai 12', '20457 Hamburg', '', 'Tabelle'].map((text, i) => ({ i, cont: 'body', text })), 4, {}, null, 4).fehler;
+  const faelle = [
+    [firmaUnklarText(['Lehmann Gärten', 'Meisterhafte Gartenpflege']), ['“Lehmann Gärten”', '“Meisterhafte Gartenpflege”', 'Company name not clear']],
+    [ohneName, ['“Am Kai 12”', "Recipient's address incomplete"]],
+  ];
+  for (const [de, teile] of faelle) {
+    const en = trText(de);
+    for (const t of teile) assert.ok(en.includes(t), en);
+    assert.doesNotMatch(en.replace(/“[^”]*”/g, ''), /[äöüß]|(?<![\p{L}])(?:der|die|und|nicht|Bitte)(?![\p{L}])/u, en);
+  }
+});
