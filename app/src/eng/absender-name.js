@@ -70,14 +70,20 @@ export function belegeAus(zeilen) {
   return { domains: [...domains], konto, zeilen };
 }
 
+/** Whether the document's mail or web domain, or its account holder, names this line. */
+export function domainOderKonto(text, belege) {
+  const k = kompakt(text);
+  const b = buchstaben(text);
+  return (k.length >= 5 && belege.konto.some((x) => x.startsWith(k) || (x.length >= 5 && k.startsWith(x))))
+    || (b.length >= 4 && belege.domains.some((d) => b === d || b.includes(d) || d.includes(b)));
+}
+
 /** What marks a candidate line as the name, as a list of reasons (empty: none). */
 function belegeFuer(kand, belege, nachbarn) {
   const k = kompakt(kand.text);
-  const b = buchstaben(kand.text);
   const gruende = [];
   if (RECHTSFORM_RE.test(kand.text)) gruende.push('rechtsform');
-  if (k.length >= 5 && belege.konto.some((x) => x.startsWith(k) || (x.length >= 5 && k.startsWith(x)))) gruende.push('konto');
-  if (b.length >= 4 && belege.domains.some((d) => b === d || b.includes(d) || d.includes(b))) gruende.push('domain');
+  if (domainOderKonto(kand.text, belege)) gruende.push('domain');
   // Repeated in another place of the document: the footer, the sender line, the closing.
   if (k.length >= 5 && belege.zeilen.some((z) => z.i !== kand.i
     && z.text.split(/\s*[·|•●▷,–]\s*|\t+|\s{3,}/).some((s) => kompakt(s) === k))) gruende.push('wiederholt');

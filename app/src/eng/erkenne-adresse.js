@@ -3,6 +3,7 @@
 import { kompakt } from './modell.js';
 import { datumAus } from './notation.js';
 import { landCode } from './bauen.js';
+import { belegeAus, domainOderKonto } from './absender-name.js';
 
 const TRENNER = ['·', '|', '▷', '•'];
 
@@ -320,7 +321,7 @@ function idBelege(items, bewertet, tStart, tEnd) {
     e.items.push(it);
     proBlock.set(b, e);
   }
-  return { rahmen, proBlock };
+  return { rahmen, proBlock, namen: belegeAus(items) };
 }
 
 function lage(b) {
@@ -357,7 +358,9 @@ function senderNachBelegen(a, z, ids, bewertet) {
   // Only short lines without an address (a title, a logo's text) may stand above the letterhead.
   const oben = bewertet.every((b) => b === a || lage(b).von > lage(a).von || (!b.plz && (b.alle ?? []).length <= 1));
   const belegt = ids.rahmen.size > 0 || arten(a).size > 0;
-  return oben && belegt && darunter(a, z) ? a : null;
+  // The mail or web domain or the account holder naming the lower block speaks against the order.
+  const widerspruch = domainOderKonto(z.adresse[0] ?? '', ids.namen) && !domainOderKonto(a.adresse[0] ?? '', ids.namen);
+  return oben && belegt && !widerspruch && darunter(a, z) ? a : null;
 }
 
 // The buyer's name is never its street: when the block begins with the street, the name

@@ -162,6 +162,9 @@ test('a letterhead without contact lines: the top block is the sender when the i
     ['a tax number under the second block', [...kunde, 'Atelier Brandt', 'Lindenhof 3', '79098 Freiburg', stnr, ''], [], KUNDE],
     // Even: no ids at all, blocks side by side, in text boxes, or an address block above the first.
     ['no ids printed', [...kopf, ...kunde], [], MEHRDEUTIG],
+    // The mail domain names the lower block: it contradicts the order, so neither is taken.
+    ['the mail domain names the lower block', [...kopf, ...kunde], [{ text: stnr + ' · rechnung@hanse-kontor.de', cont: 'footer' }], MEHRDEUTIG],
+    ['the mail domain names the top block', [...kopf, ...kunde], [{ text: stnr + ' · post@atelier-brandt.de', cont: 'footer' }], KUNDE],
     // A phone line under the later block says "sender", the letterhead's place says the opposite.
     ['the buyer\'s phone under the later block', [...kopf, 'Hanse Kontor AG', 'Am Kai 12', '20457 Hamburg', 'Tel. 040 556677', ''],
       [{ text: stnr, cont: 'footer' }], MEHRDEUTIG],
