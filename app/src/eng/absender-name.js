@@ -17,23 +17,32 @@ const ANREDE_RE = /(?<![\p{L}])(?:Ihr|Ihre|Ihren|Ihrem|Ihrer|Sie|Wir|uns|unser|u
 // "seit 1987", "since 1990", "gegr. 1902", "est. 1990": a founding year is a tagline.
 const JAHR_RE = /(?<![\p{L}])(?:seit|since|gegr\.|gegründet|est\.|established|founded)\s*(?:\d{4}|\d{2})(?!\d)|(?<![\p{L}])(?:seit|since)\s+über/iu;
 
-/** Whether a line reads as a slogan or a sentence fragment rather than a name. */
-export function istSpruch(zeile) {
+/**
+ * How surely a line reads as a slogan or a sentence fragment: "stark" when it addresses the
+ * reader, speaks for the firm, ends like a sentence, gives a founding year or lists trades;
+ * "schwach" when it only holds a lower-case word (a preposition, a verb, an adjective — but
+ * "Haus der kleinen Forscher" is a name, so such a line still competes, it just never wins
+ * without evidence); null for a line that reads as a name.
+ */
+export function spruchArt(zeile) {
   const t = String(zeile ?? '').trim();
-  if (!t) return true;
-  if (RECHTSFORM_RE.test(t)) return false;
-  if (/[!?…]$/.test(t) || ANREDE_RE.test(t) || JAHR_RE.test(t)) return true;
+  if (!t) return 'stark';
+  if (RECHTSFORM_RE.test(t)) return null;
+  if (/[!?…]$/.test(t) || ANREDE_RE.test(t) || JAHR_RE.test(t)) return 'stark';
   // A list of trades ("Heizung – Sanitär – Solar") describes the work, it names nobody.
   const teile = t.split(/\s*[·|•●▷–,/+]\s*|\s+-\s+/).filter(Boolean);
-  if (teile.length >= 3 && teile.every((x) => !/\s/.test(x))) return true;
+  if (teile.length >= 3 && teile.every((x) => !/\s/.test(x))) return 'stark';
   const woerter = t.split(/\s+/);
   // A single word in small letters is a brand ("nordlicht"); among other words it is not.
-  if (woerter.length < 2) return false;
+  if (woerter.length < 2) return null;
   const klein = woerter.filter((w) => /^\p{Ll}+[.,:;]?$/u.test(w) && !BINDEWORT.has(w.toLowerCase()));
   // "Praxis für Ergotherapie" is a name, "Ihr Partner für …" was caught above; one "für"
   // or "for" alone does not make a slogan, any other lower-case word does.
-  return klein.some((w) => !/^(?:für|for)$/.test(w)) || (klein.length > 1);
+  return klein.some((w) => !/^(?:für|for)$/.test(w)) || klein.length > 1 ? 'schwach' : null;
 }
+
+/** Whether a line reads as a slogan or a sentence fragment rather than a name. */
+export const istSpruch = (zeile) => spruchArt(zeile) !== null;
 
 const PERSON_RE = /^(?:(?:Dr|Prof)\.\s+)?\p{Lu}\p{Ll}+(?:-\p{Lu}\p{Ll}+)?\s+\p{Lu}\p{Ll}+(?:-\p{Lu}\p{Ll}+)?$/u;
 export const istPerson = (t) => PERSON_RE.test(String(t ?? '').trim());
@@ -63,8 +72,8 @@ export function belegeAus(zeilen) {
   const text = zeilen.map((z) => z.text).join('\n');
   const domains = new Set();
   for (const m of text.matchAll(DOMAIN_RE)) {
-    const d = buchstaben(domainName(m[1]));
-    if (d.length >= 4 && !ANBIETER.has(d)) domains.add(d);
+    const d = domainName(m[1]);
+    if (buchstaben(d).length >= 4 && !ANBIETER.has(buchstaben(d))) domains.add(d);
   }
   const konto = [...text.matchAll(KONTO_RE)].map((m) => kompakt(m[1]));
   return { domains: [...domains], konto, zeilen };
@@ -75,7 +84,10 @@ export function domainOderKonto(text, belege) {
   const k = kompakt(text);
   const b = buchstaben(text);
   return (k.length >= 5 && belege.konto.some((x) => x.startsWith(k) || (x.length >= 5 && k.startsWith(x))))
-    || (b.length >= 4 && belege.domains.some((d) => b === d || b.includes(d) || d.includes(b)));
+    || (b.length >= 4 && belege.domains.map(buchstaben).some((d) => b === d || b.includes(d) || d.includes(b)))
+    // "Kanzlei Ostermann" and ostermann-steuer.de: a word of the name is a part of the domain.
+    || String(text ?? '').split(/[\s-]+/).map(buchstaben).some((w) => w.length >= 5
+      && belege.domains.some((d) => d.split('-').map(buchstaben).includes(w)));
 }
 
 /** What marks a candidate line as the name, as a list of reasons (empty: none). */
@@ -100,18 +112,20 @@ function belegeFuer(kand, belege, nachbarn) {
 export function nameWaehlen(oben, belege, nachbarn) {
   const form = oben.find((x) => RECHTSFORM_RE.test(x.text));
   if (form) return { name: form };
-  let namen = oben.filter((x) => !istSpruch(x.text));
+  let namen = oben.filter((x) => spruchArt(x.text) !== 'stark');
   // "Weber IT-Beratung / Jana Weber": the owner's name beside the business name that holds it.
   if (namen.length > 1) {
     const ohnePerson = namen.filter((x) => !(istPerson(x.text) && namen.some((y) => y !== x && !istPerson(y.text)
       && y.text.includes(x.text.trim().split(/\s+/).pop()))));
     if (ohnePerson.length) namen = ohnePerson;
   }
-  if (namen.length <= 1) return namen.length ? { name: namen[0] } : {};
-  const bewertet = namen.map((x) => ({ x, n: belegeFuer(x, belege, nachbarn).length }));
-  const max = Math.max(...bewertet.map((e) => e.n));
+  const bewertet = namen.map((x) => ({ x, n: belegeFuer(x, belege, nachbarn).length, schwach: spruchArt(x.text) !== null }));
+  const max = Math.max(0, ...bewertet.map((e) => e.n));
   const beste = bewertet.filter((e) => e.n === max);
   if (max > 0 && beste.length === 1) return { name: beste[0].x };
+  // Without evidence: a single line that reads as a name, and no fragment beside it.
+  if (max === 0 && bewertet.length === 1 && !bewertet[0].schwach) return { name: bewertet[0].x };
+  if (bewertet.length < 2) return {};
   const [a, z] = (max > 0 ? beste : bewertet).slice(0, 2).map((e) => e.x).sort((p, q) => p.i - q.i || p.n - q.n);
   return { kandidaten: [a.text.trim(), z.text.trim()] };
 }

@@ -105,8 +105,8 @@ function adresseSuchen(zeilen, belege) {
       const oben = davor(zeilen, k, 3).filter((x) => x.k !== strasseZeile?.k && istName(x.text) && !/\d{5}/.test(x.text)
         && (RECHTSFORM_RE.test(x.text) || (!/\d/.test(x.text) && !NEBENZEILE_RE.test(x.text.trim()))));
       // A line beyond a gap names the firm only when none next to the street can.
-      const nah = oben.filter((x) => !x.fern && !istSpruch(x.text));
-      const wahl = nameWaehlen(nah.length ? nah : oben, belege, { unter });
+      const nah = oben.filter((x) => !x.fern);
+      const wahl = nameWaehlen(nah.some((x) => !istSpruch(x.text)) ? nah : oben, belege, { unter });
       if (wahl.name) firma = segmente(wahl.name.text)[0] ?? null;
       else if (wahl.kandidaten) kandidaten = wahl.kandidaten.map(eng);
     }

@@ -39,6 +39,16 @@ test('right or refused: a tagline beside the name never becomes the seller, two 
       ['Lehmann Gärten', 'Meisterhafte Gartenpflege']],
     // Only a tagline above the street: no name at all, never the tagline.
     ['only a tagline', kopf('Ihr Partner für Haus und Garten', ...str), undefined, undefined],
+    // A line with a small word ("aus", "kleinen") may be a fragment or a name: it competes, never wins alone.
+    ['only a fragment', kopf('Qualität aus Meisterhand', ...str), undefined, undefined],
+    ['a fragment beside the name, nothing choosing', kopf('Gartenbau Lehmann', 'Qualität aus Meisterhand', ...str), undefined,
+      ['Gartenbau Lehmann', 'Qualität aus Meisterhand']],
+    ['a name with a small adjective beside a capitalised tagline', kopf('Haus der kleinen Forscher', 'Bildung & Spiel', ...str), undefined,
+      ['Haus der kleinen Forscher', 'Bildung & Spiel']],
+    ['a fragment beside the name, the domain decides', [...kopf('Gartenbau Lehmann', 'Qualität aus Meisterhand', ...str), fuss('info@gartenbau-lehmann.de', 9)],
+      'Gartenbau Lehmann'],
+    ['a word of the name is a part of the domain', [...kopf('Kanzlei Ostermann', 'Steuerberatung mit Weitblick', ...str), fuss('kanzlei@ostermann-steuer.de', 9)],
+      'Kanzlei Ostermann'],
   ];
   for (const [name, items, firma, kandidaten] of faelle) {
     const r = absenderAus(items, []);
