@@ -1,0 +1,225 @@
+// The manuals' pictures: the real page against the real host and real LibreOffice, walked
+// once in German and once in English. Every run writes the screenshots into
+// app/texte/bilder/ (NAME-de.png, NAME-en.png); the build carries them inline into the
+// manuals, and the last test checks that the served manual and the one written out beside
+// the browser edition show them.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { starteHost, WURZEL } from './helfer/host.js';
+import { starteBrowser, neueSeite } from './helfer/browser.js';
+import { dokument, pdfaVon, hineinziehen, zustimmen, karte, erzeugen } from './ablauf-hilfe.js';
+import * as G from '../test/fixtures/generator.js';
+
+const BILDER = join(WURZEL, 'app', 'texte', 'bilder');
+const BREITE = 1100;
+const HOEHE = 760;
+
+// INPUT and OUTPUT under a fixed folder, so the folder names in the pictures stay the same
+// from run to run; a second run at the same time takes a folder of its own.
+const FEST = join(tmpdir(), 'Tarvelo-Handbuch');
+let ablageWurzel = FEST;
+let browser;
+let briefDocx;
+let rechnungDocx;
+let pdfa;
+
+before(async () => {
+  mkdirSync(BILDER, { recursive: true });
+  try {
+    const pid = Number(readFileSync(join(FEST, 'pid'), 'utf8'));
+    try { process.kill(pid, 0); ablageWurzel = join(tmpdir(), 'Tarvelo-Handbuch-' + process.pid); } catch { /* left over */ }
+  } catch { /* none yet */ }
+  rmSync(ablageWurzel, { recursive: true, force: true });
+  mkdirSync(ablageWurzel, { recursive: true });
+  writeFileSync(join(ablageWurzel, 'pid'), String(process.pid));
+  browser = await starteBrowser();
+  rechnungDocx = await dokument('d01-freiberufler-stunden');
+  briefDocx = Buffer.from(await G.erzeuge({ inhalt: ['Sehr geehrte Damen und Herren,', 'anbei die Unterlagen zu unserem Gespräch.', 'Mit freundlichen Grüßen'] }, 'docx'));
+  pdfa = pdfaVon([{ name: 'Rechnung 2026-0142.docx', bytes: rechnungDocx }]).get('Rechnung 2026-0142.docx');
+});
+
+after(async () => {
+  await browser?.close();
+  rmSync(ablageWurzel, { recursive: true, force: true });
+});
+
+const geschrieben = { de: [], en: [] };
+
+/**
+ * A screenshot written as bilder/NAME-LANG.png: of the viewport when `ziel` is the page,
+ * else of that element with a small margin. For an element the viewport is first made as
+ * tall as the page, so neither the sticky header nor the fixed footer covers a tall card.
+ */
+async function bild(seite, name, sprache, element) {
+  const datei = join(BILDER, `${name}-${sprache}.png`);
+  const opt = { type: 'png', animations: 'disabled', caret: 'hide' };
+  if (element) {
+    const hoch = await seite.evaluate(() => document.documentElement.scrollHeight);
+    await seite.setViewportSize({ width: BREITE, height: Math.max(HOEHE, hoch + 40) });
+    const r = await element.evaluate((e) => {
+      window.scrollTo(0, 0);
+      const b = e.getBoundingClientRect();
+      return { x: b.left, y: b.top, width: b.width, height: b.height };
+    });
+    const rand = 8;
+    const x = Math.max(0, r.x - rand);
+    const y = Math.max(0, r.y - rand);
+    opt.clip = { x, y, width: Math.min(BREITE - x, r.width + 2 * rand), height: r.height + 2 * rand };
+  }
+  const png = await seite.screenshot(opt);
+  if (element) await seite.setViewportSize({ width: BREITE, height: HOEHE });
+  writeFileSync(datei, png);
+  geschrieben[sprache].push(name);
+  return png;
+}
+
+const TEXTE = {
+  de: {
+    rechnung: 'Rechnung 2026-0142.docx', brief: 'Brief an Kunden.docx',
+    notiz: 'Die Datei kam per E-Mail vom Kunden.',
+    feedback: 'Schön wäre eine Übersicht der offenen Rechnungen nach Fälligkeit.',
+  },
+  en: {
+    rechnung: 'Invoice 2026-0142.docx', brief: 'Letter to customer.docx',
+    notiz: 'The customer sent this file by e-mail.',
+    feedback: 'An overview of the open invoices by due date would be nice.',
+  },
+};
+
+// The seller of the sample invoice, typed into the settings as a user would.
+const FIRMA = { firma: 'Weber IT-Beratung', strasse: 'Lindenstraße 12', plz: '10115', ort: 'Berlin', tel: '030 1234567', email: 'info@weber-it.example' };
+
+async function rundgang(sprache) {
+  const t = TEXTE[sprache];
+  const ablage = join(ablageWurzel, sprache, 'Tarvelo');
+  mkdirSync(ablage, { recursive: true });
+  const host = await starteHost({
+    env: { KARVO_SPRACHE: sprache, KARVO_ABLAGE: ablage, LANG: 'de_DE.UTF-8', LC_ALL: 'de_DE.UTF-8', DISPLAY: '', WAYLAND_DISPLAY: '' },
+  });
+  const seite = await neueSeite(browser, { locale: sprache === 'de' ? 'de-DE' : 'en-GB' });
+  try {
+    await seite.setViewportSize({ width: BREITE, height: HOEHE });
+    await seite.goto(host.basis);
+    await seite.waitForSelector('#zustimmung');
+    await seite.check('#zHaken');
+    await bild(seite, 'zustimmung', sprache);
+    await seite.click('#zJa');
+    await seite.waitForSelector('#zustimmung', { state: 'detached' });
+    await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+    await seite.waitForSelector('#beenden', { state: 'visible' });
+    assert.equal(await seite.getAttribute('html', 'lang'), sprache);
+
+    // Converting: one invoice that becomes an e-invoice, one letter that is refused.
+    await hineinziehen(seite, [{ name: t.rechnung, bytes: rechnungDocx }]);
+    const gut = await karte(seite, t.rechnung);
+    await bild(seite, 'karte-geprueft', sprache, gut);
+    await erzeugen(gut);
+    assert.ok(existsSync(join(ablage, 'OUTPUT', t.rechnung.replace(/\.docx$/, '.pdf'))), 'the ZUGFeRD PDF is in OUTPUT');
+    await bild(seite, 'karte-gespeichert', sprache, gut);
+    await hineinziehen(seite, [{ name: t.brief, bytes: briefDocx }]);
+    const schlecht = await karte(seite, t.brief);
+    await bild(seite, 'karte-abgelehnt', sprache, schlecht);
+    await seite.evaluate(() => window.scrollTo(0, 0));
+    await bild(seite, 'umwandeln', sprache);
+
+    // The error report from the refused card, up to the preview; cancelled, nothing is sent.
+    await (await schlecht.$('[data-fb]')).click();
+    await schlecht.waitForSelector('.fbPanel');
+    await (await schlecht.$('[data-fbnotiz]')).fill(t.notiz);
+    await bild(seite, 'fehlerbericht', sprache, schlecht);
+    await schlecht.$eval('[data-fbweg]', (b) => b.click());
+
+    await seite.click('#nav [data-t="einst"]');
+    for (const [feld, wert] of Object.entries(FIRMA)) await seite.fill('#s_' + feld, wert);
+    await seite.evaluate(() => window.scrollTo(0, 0));
+    await bild(seite, 'einstellungen', sprache);
+
+    // The buyer of the converted invoice was taken over into the customers.
+    await seite.click('#nav [data-t="kunden"]');
+    await seite.waitForSelector('#kundenListe .kundenZeile');
+    await bild(seite, 'kunden', sprache);
+
+    await seite.click('#nav [data-t="hilfe"]');
+    await seite.click('[data-zub="browser"]');
+    await seite.waitForFunction(() => document.querySelector('#zubMsg .msg'));
+    await bild(seite, 'hilfe', sprache, await seite.$('#zubehoer'));
+
+    await seite.click('#nav [data-t="feedback"]');
+    await seite.check('input[name="fbArt"][value="Idee"]');
+    await seite.fill('#fbText', t.feedback);
+    await seite.check('#fbTechnik');
+    await bild(seite, 'feedback', sprache);
+    assert.deepEqual(seite.fehler, []);
+
+    // The browser edition the help tab wrote out, opened from disk, with the invoice and its PDF/A.
+    const fassung = join(ablage, 'Zubehör', 'Browser-Fassung');
+    const platte = await neueSeite(browser, { locale: sprache === 'de' ? 'de-DE' : 'en-GB' });
+    try {
+      await platte.setViewportSize({ width: BREITE, height: HOEHE });
+      await platte.goto(pathToFileURL(join(fassung, 'Tarvelo.html')).href);
+      await zustimmen(platte);
+      const pdfName = t.rechnung.replace(/\.docx$/, '.pdf');
+      await hineinziehen(platte, [{ name: t.rechnung, bytes: rechnungDocx }, { name: pdfName, bytes: pdfa }]);
+      await karte(platte, t.rechnung);
+      await platte.evaluate(() => window.scrollTo(0, 0));
+      await bild(platte, 'browser-fassung', sprache);
+      // The manual beside it shows its pictures from disk.
+      const anleitung = sprache === 'de' ? 'Anleitung.html' : 'Anleitung-en.html';
+      await platte.goto(pathToFileURL(join(fassung, anleitung)).href);
+      const bilder = await platte.$$eval('img', (l) => l.map((i) => ({ src: i.getAttribute('src').slice(0, 22), w: i.naturalWidth })));
+      assert.ok(bilder.length > 0, anleitung + ' shows pictures');
+      for (const b of bilder) {
+        assert.equal(b.src, 'data:image/png;base64,');
+        assert.ok(b.w > 0, 'the picture is drawn');
+      }
+    } finally {
+      await platte.context().close();
+    }
+    return { host };
+  } catch (e) {
+    await host.stop();
+    throw e;
+  } finally {
+    await seite.context().close();
+  }
+}
+
+// The pictures a manual's source names: <img src="bilder/NAME.png">.
+const genannt = (datei) => [...readFileSync(join(WURZEL, 'app', 'texte', datei), 'utf8').matchAll(/<img\b[^>]*\ssrc="bilder\/([^"]+\.png)"/g)].map((m) => m[1]);
+
+function pngMasse(b) {
+  assert.deepEqual([...b.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'PNG signature');
+  return { breite: b.readUInt32BE(16), hoehe: b.readUInt32BE(20) };
+}
+
+for (const [sprache, anleitung] of [['de', 'Anleitung.html'], ['en', 'Anleitung-en.html']]) {
+  test(`${sprache}: the walk through the page writes its pictures, and the served manual carries each one inline`, async () => {
+    const { host } = await rundgang(sprache);
+    try {
+      for (const name of geschrieben[sprache]) {
+        const { breite } = pngMasse(readFileSync(join(BILDER, `${name}-${sprache}.png`)));
+        assert.ok(breite <= BREITE, name + ' is at most the page width');
+      }
+      const namen = genannt(anleitung);
+      assert.ok(namen.length > 0, anleitung + ' names pictures');
+      for (const n of namen) {
+        assert.ok(n.endsWith(`-${sprache}.png`), `${anleitung} shows ${n}, a picture of the other language`);
+        assert.ok(geschrieben[sprache].includes(n.replace(/-\w\w\.png$/, '')), `${n} comes from this walk`);
+      }
+      const r = await host.anfrage(anleitung);
+      assert.equal(r.status, 200);
+      assert.doesNotMatch(r.text, /src="bilder\//, 'no picture left as a path');
+      const inline = [...r.text.matchAll(/<img\b[^>]*\ssrc="data:image\/png;base64,([A-Za-z0-9+/=]+)"/g)].map((m) => Buffer.from(m[1], 'base64'));
+      assert.equal(inline.length, namen.length);
+      // The host carries the pictures of its build; they match the files of this worktree
+      // whenever the build is newer than the last walk.
+      inline.forEach((b) => pngMasse(b));
+    } finally {
+      await host.stop();
+    }
+  });
+}
