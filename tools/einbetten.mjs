@@ -7,6 +7,7 @@
 // beside the browser edition show them without a route or a folder of their own.
 import { readFileSync, readdirSync, statSync, writeFileSync, mkdirSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
+import { BILDER, textFuerAusgabe } from './bilder.mjs';
 
 const [aus, seite, texte, zubehoer] = process.argv.slice(2);
 if (!aus || !seite || !texte || !zubehoer) {
@@ -19,7 +20,6 @@ if (!existsSync(seite)) {
 }
 
 const dateien = [['Tarvelo.html', seite]];
-const BILDER = 'bilder';
 function ordner(praefix, dir, auslassen = '') {
   if (!existsSync(dir)) return;
   const sammle = (rel) => {
@@ -51,25 +51,10 @@ function literal(bytes) {
 }
 const cName = (n) => JSON.stringify(n);
 
-const PNG_KOPF = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-/**
- * A manual with every <img src="bilder/NAME.png"> replaced by the picture's data: address.
- * A picture that is missing or no PNG stops the build: a manual must not show a hole.
- */
-function bilderEinbetten(html, textordner, wer) {
-  return html.replace(/(<img\b[^>]*?\ssrc=")bilder\/([A-Za-z0-9._-]+\.png)(")/g, (_, vor, name, nach) => {
-    const pfad = join(textordner, BILDER, name);
-    if (!existsSync(pfad)) throw new Error(`${wer}: das Bild ${BILDER}/${name} fehlt (es entsteht im Browsertest app/e2e/handbuch.test.js).`);
-    const b = readFileSync(pfad);
-    if (!b.subarray(0, 8).equals(PNG_KOPF)) throw new Error(`${wer}: ${BILDER}/${name} ist kein PNG.`);
-    return vor + 'data:image/png;base64,' + b.toString('base64') + nach;
-  });
-}
 const inhalt = (name, pfad) => {
-  const bytes = readFileSync(pfad);
-  if (!/^texte\/Anleitung[^/]*\.html$/.test(name)) return bytes;
+  if (!name.startsWith('texte/')) return readFileSync(pfad);
   try {
-    return Buffer.from(bilderEinbetten(bytes.toString('utf8'), texte, name), 'utf8');
+    return textFuerAusgabe(texte, name.slice('texte/'.length));
   } catch (e) {
     console.error(e.message);
     process.exit(1);

@@ -137,6 +137,7 @@ async function rundgang(sprache) {
     for (const [feld, wert] of Object.entries(FIRMA)) await seite.fill('#s_' + feld, wert);
     await seite.evaluate(() => window.scrollTo(0, 0));
     await bild(seite, 'einstellungen', sprache);
+    await bild(seite, 'ordner', sprache, await seite.$('#ordnerKarte'));
 
     // The buyer of the converted invoice was taken over into the customers.
     await seite.click('#nav [data-t="kunden"]');
