@@ -9,6 +9,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { inflateSync } from 'node:zlib';
 import { starteHost, WURZEL } from './helfer/host.js';
 import { starteBrowser, neueSeite } from './helfer/browser.js';
 import { dokument, pdfaVon, hineinziehen, zustimmen, karte, erzeugen } from './ablauf-hilfe.js';
@@ -50,13 +51,75 @@ after(async () => {
 const geschrieben = { de: [], en: [] };
 
 /**
- * A screenshot written as bilder/NAME-LANG.png: of the viewport when `ziel` is the page,
+ * Header and pixel rows of an 8-bit RGB or RGBA PNG, with the row filters undone: the
+ * encoder may pack the same picture with other filters from run to run.
+ */
+function bildpunkte(b) {
+  const teile = [];
+  let kopf = null;
+  for (let p = 8; p + 12 <= b.length;) {
+    const n = b.readUInt32BE(p);
+    const art = b.toString('latin1', p + 4, p + 8);
+    if (art === 'IHDR') kopf = b.subarray(p + 8, p + 8 + n);
+    if (art === 'IDAT') teile.push(b.subarray(p + 8, p + 8 + n));
+    p += 12 + n;
+  }
+  const breite = kopf.readUInt32BE(0);
+  const hoehe = kopf.readUInt32BE(4);
+  const bpp = { 2: 3, 6: 4 }[kopf[9]];
+  if (kopf[8] !== 8 || !bpp || kopf[12] !== 0) throw new Error('kein einfaches PNG');
+  const roh = inflateSync(Buffer.concat(teile));
+  const zeile = breite * bpp;
+  const aus = Buffer.alloc(zeile * hoehe);
+  for (let y = 0; y < hoehe; y++) {
+    const f = roh[y * (zeile + 1)];
+    const ein = roh.subarray(y * (zeile + 1) + 1, (y + 1) * (zeile + 1));
+    const o = y * zeile;
+    for (let x = 0; x < zeile; x++) {
+      const l = x >= bpp ? aus[o + x - bpp] : 0;
+      const u = y ? aus[o - zeile + x] : 0;
+      const ul = y && x >= bpp ? aus[o - zeile + x - bpp] : 0;
+      let v = ein[x];
+      if (f === 1) v += l;
+      else if (f === 2) v += u;
+      else if (f === 3) v += (l + u) >> 1;
+      else if (f === 4) {
+        const pa = Math.abs(u - ul), pb = Math.abs(l - ul), pc = Math.abs(l + u - 2 * ul);
+        v += pa <= pb && pa <= pc ? l : pb <= pc ? u : ul;
+      }
+      aus[o + x] = v & 0xff;
+    }
+  }
+  return { kopf, daten: aus };
+}
+// The same picture: same size, and at most one pixel in a thousand differs (text in a field
+// is sometimes smoothed a little differently from run to run).
+function gleicheBildpunkte(a, b) {
+  try {
+    const x = bildpunkte(a);
+    const y = bildpunkte(b);
+    if (!x.kopf.equals(y.kopf)) return false;
+    const bpp = { 2: 3, 6: 4 }[x.kopf[9]];
+    let anders = 0;
+    for (let i = 0; i < x.daten.length; i += bpp) {
+      if (x.daten.compare(y.daten, i, i + bpp, i, i + bpp) !== 0) anders++;
+    }
+    return anders * 1000 <= x.daten.length / bpp;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * A screenshot written as bilder/NAME-LANG.png (left alone when its pixels did not change): of the viewport when `ziel` is the page,
  * else of that element with a small margin. For an element the viewport is first made as
  * tall as the page, so neither the sticky header nor the fixed footer covers a tall card.
  */
 async function bild(seite, name, sprache, element) {
   const datei = join(BILDER, `${name}-${sprache}.png`);
   const opt = { type: 'png', animations: 'disabled', caret: 'hide' };
+  // No focus ring: a picture of the same page stays the same file from run to run.
+  await seite.evaluate(() => document.activeElement?.blur?.());
   if (element) {
     const hoch = await seite.evaluate(() => document.documentElement.scrollHeight);
     await seite.setViewportSize({ width: BREITE, height: Math.max(HOEHE, hoch + 40) });
@@ -72,7 +135,7 @@ async function bild(seite, name, sprache, element) {
   }
   const png = await seite.screenshot(opt);
   if (element) await seite.setViewportSize({ width: BREITE, height: HOEHE });
-  writeFileSync(datei, png);
+  if (!existsSync(datei) || !gleicheBildpunkte(readFileSync(datei), png)) writeFileSync(datei, png);
   geschrieben[sprache].push(name);
   return png;
 }
