@@ -1,0 +1,61 @@
+// Recognition measurement: how many invoices of a set are read exactly, refused or read
+// wrongly (a wrong one would become a wrong e-invoice), each as the generator writes it.
+//   node app/bench/messung.js [korpus|neu|alle]           this tree's engine
+//   MOTOR=/path/to/app/src node app/bench/messung.js neu  another engine (an older commit's
+//                                                         app/src), on this tree's fixtures
+// "neu" is the set of layouts written after the rules (fixtures/korpus-neu.js).
+import '../test/eng/umgebung.js';
+import { resolve, dirname } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { existsSync } from 'node:fs';
+import { erzeuge } from '../test/fixtures/generator.js';
+import { KORPUS } from '../test/fixtures/korpus.js';
+import { KORPUS_ERKENNUNG } from '../test/fixtures/korpus-erkennung.js';
+import { ERWARTET } from '../test/fixtures/erwartet.js';
+import { verarbeite, einordnen } from '../test/eng/korpus-lauf.js';
+
+const hier = dirname(fileURLToPath(import.meta.url));
+const src = resolve(process.env.MOTOR ?? resolve(hier, '../src'));
+const lade = (p) => import(pathToFileURL(resolve(src, p)).href);
+const ER = await lade('core/index.js');
+const ENG = await lade('eng/index.js');
+const { erkenne } = await lade('eng/erkenne.js');
+const { zuRechnung, nachrechnen, zerlegeAdresse } = await lade('eng/bauen.js');
+const { absender } = await lade('eng/absender.js');
+const motor = {
+  ER, erkenne, zuRechnung, nachrechnen, zerlegeAdresse, absender,
+  oeffner: { docx: ENG.oeffne, odt: ENG.oeffneOdt, xlsx: ENG.oeffneXlsx, ods: ENG.oeffneOds },
+};
+
+const welche = process.argv[2] ?? 'alle';
+let NEU = [], ERWARTET_NEU = {};
+const neuPfad = resolve(hier, '../test/fixtures/korpus-neu.js');
+if (existsSync(neuPfad)) ({ KORPUS_NEU: NEU, ERWARTET_NEU } = await import(pathToFileURL(neuPfad).href));
+const saetze = {
+  korpus: [['Korpus', [...KORPUS, ...KORPUS_ERKENNUNG], ERWARTET]],
+  neu: [['Neue Layouts', NEU, ERWARTET_NEU]],
+};
+saetze.alle = [...saetze.korpus, ...saetze.neu];
+
+for (const [titel, liste, erwartet] of saetze[welche]) {
+  const zahl = { exakt: 0, abgelehnt: 0, falsch: 0 };
+  const zeilen = [];
+  for (const e of liste) {
+    // every format an entry is written in (sets of new layouts carry several)
+    for (const format of e.formate ?? [e.format]) {
+      const name = `${e.id} (${format})`;
+      let k;
+      try {
+        const r = await verarbeite(motor, e, format, await erzeuge(e.desc, format));
+        k = einordnen(name, erwartet[e.id], r, e.erwartet?.pos);
+      } catch (err) {
+        k = { klasse: 'abgelehnt', grund: 'Ausnahme: ' + err.message };
+      }
+      zahl[k.klasse]++;
+      zeilen.push(`${k.klasse.padEnd(9)} ${name}${k.grund ? '  — ' + k.grund.slice(0, 160) : ''}`);
+    }
+  }
+  console.log(`${titel} (Motor ${src}):`);
+  console.log(zeilen.join('\n'));
+  console.log(`${titel}: ${zahl.exakt} exakt, ${zahl.abgelehnt} abgelehnt, ${zahl.falsch} falsch von ${zeilen.length}\n`);
+}
