@@ -33,7 +33,7 @@ test('Kopfzeile: Zuordnung der Spalten nach Reihenfolge der Muster', async () =>
   }
 });
 
-test('Kopfzeile: die ersten drei Zeilen jeder Tabelle, die beste gewinnt, das Profil entscheidet vor den Regeln', async () => {
+test('Kopfzeile: jede Zeile jeder Tabelle ohne Zahlen, die beste gewinnt, das Profil entscheidet vor den Regeln', async () => {
   const { r } = await lies([
     kopfTab(['Rechnung', 'Datum'], ['Bezeichnung', 'Betrag']),
     'Text',
@@ -41,9 +41,12 @@ test('Kopfzeile: die ersten drei Zeilen jeder Tabelle, die beste gewinnt, das Pr
     kopfTab(['Nr', 'Leistung', 'Menge', 'Preis', 'Betrag'], ['1', 'später', '1', '2,00', '2,00']),
   ]);
   assert.deepEqual([r.tabelle.ti, r.tabelle.kopf], [2, 0]);
-  // the fourth row is not a candidate
+  // the header may stand deep inside a table (one table holding the whole page) ...
   const spaet = await lies([kopfTab(['a'], ['b'], ['c'], ['Leistung', 'Menge', 'Betrag'], ['x', '1', '1,00'])]);
-  assert.equal(spaet.r, null);
+  assert.deepEqual([spaet.r.tabelle.kopf, spaet.r.f.pos.length], [3, 1]);
+  // ... but a row that holds figures is never the header
+  const zahlen = await lies([kopfTab(['Leistung 2026', 'Menge 3', 'Betrag 1,00'], ['x', '1', '1,00'])]);
+  assert.equal(zahlen.r, null);
   const profil = { spalten: { 'leistungsbeschreibung(kurz)': 'bez', lfd: '-', summe: 'netto', stk: 'menge' } };
   const p = await lies([kopfTab(['lfd', 'Leistungsbeschreibung (kurz)', 'Stk', 'Summe'], ['1', 'Wartung', '2', '80,00'])], profil);
   assert.deepEqual(p.r.tabelle.map, { bez: 1, menge: 2, netto: 3 });
