@@ -105,6 +105,20 @@ export function datumBau(m) {
   return { iso: `${jahr}-${z2(monat)}-${z2(tag)}`, idx: m.index, len: m[0].length, lang, stil, raw: m[0] };
 }
 
+/** Does the calendar have this day? "2026-02-31" is written like a date but is none. */
+export function gibtEs(iso) {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(iso ?? ''));
+  if (!m) return false;
+  const tage = new Date(Date.UTC(Number(m[1]), Number(m[2]), 0)).getUTCDate();
+  return Number(m[3]) >= 1 && Number(m[3]) <= tage;
+}
+
+export const E_DATUM_UNMOEGLICH = (raw, iso) => {
+  const [j, mo] = iso.split('-').map(Number);
+  const tage = new Date(Date.UTC(j, mo, 0)).getUTCDate();
+  return `Das Datum „${raw}“ gibt es nicht: Der Monat ${String(mo).padStart(2, '0')}/${j} hat nur ${tage} Tage. Bitte das Datum in der Rechnung korrigieren.`;
+};
+
 export function alleDaten(text) {
   const t = String(text ?? '');
   const re = new RegExp(DATUM_RE.source, 'gi');

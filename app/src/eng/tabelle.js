@@ -67,14 +67,17 @@ export const hat = Object.freeze({
 
 const STARKE_BEZ = /bezeichnung|beschreibung|leistung|artikel|tätigkeit|description|services?|details|particulars/i;
 const ITEM = /^item\s*(?:no\.?|nr\.?|#|number)?$/i;
+// Plain caption words, any case, with or without dots and hyphens ("Anz.", "Qty.", "E-Preis").
 const MUSTER = [
   ['pos', (t) => /^(?:pos\.?|position|nr\.?|lfd\.?\s*nr\.?|#)$/i.test(t)],
-  ['netto', (t) => /gesamt|betrag|summe|netto|total|amount/i.test(t) || /^gp$/i.test(t)],
-  ['preis', (t) => /preis|satz|price|rate|honorar/i.test(t) || /^ep$/i.test(t)],
+  ['netto', (t) => /gesamt|betrag|summe|netto|total|amount|extended|positionswert|endpreis/i.test(t) || /^(?:gp|g\.?\s*-?\s*preis|wert|ext\.?\s*price)$/i.test(t)],
+  ['preis', (t) => /preis|satz|price|rate|honorar|unit\s*cost|einzelpr/i.test(t) || /^(?:ep|e\.?\s*-?\s*p\.?|à|je|pro\s*(?:stk\.?|stück|einheit|std\.?|stunde)|cost|fee|each|per\s*unit)$/i.test(t)],
   ['ust', (t) => /mwst|ust|steuer|vat|tax/i.test(t)],
-  ['menge', (t) => /menge|anzahl|anz|qty|quantity|stunden|stück/i.test(t) || /std\.?$/i.test(t) || /^(?:h|hour|hours|hrs\.?|days)$/i.test(t)],
+  ['menge', (t) => /menge|anzahl|anz|qty|quantity|stunden|stück|stückzahl|aufwand/i.test(t) || /std\.?$/i.test(t)
+    || /^(?:h|hour|hours|hrs\.?|days|tage|stk\.?|stck\.?|pcs\.?|pieces|dauer|zeit|arbeitszeit|no\.?\s*of\s*units|units?\s*sold)$/i.test(t)],
   ['einheit', (t) => /^(?:einheit|me|unit|units|uom|eh)$/i.test(t)],
-  ['bez', (t) => /bezeichnung|beschreibung|leistung|artikel|text|tätigkeit|description|item|position|service|services|details|particulars/i.test(t)],
+  ['bez', (t) => /bezeichnung|beschreibung|leistung|artikel|text|tätigkeit|description|item|position|service|services|details|particulars|produkt|product|gegenstand|arbeiten/i.test(t)
+    || /^(?:bez\.?|beschr\.?|ware|waren|material|work|task|activity|was)$/i.test(t)],
   ['rabatt', (t) => /rabatt|nachlass|discount/i.test(t)],
 ];
 
