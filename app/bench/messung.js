@@ -1,9 +1,10 @@
 // Recognition measurement: how many invoices of a set are read exactly, refused or read
 // wrongly (a wrong one would become a wrong e-invoice), each as the generator writes it.
-//   node app/bench/messung.js [korpus|neu|alle]           this tree's engine
+//   node app/bench/messung.js [korpus|formen|neu|alle]    this tree's engine
 //   MOTOR=/path/to/app/src node app/bench/messung.js neu  another engine (an older commit's
 //                                                         app/src), on this tree's fixtures
-// "neu" is the set of layouts written after the rules (fixtures/korpus-neu.js).
+// "formen" are the class fixtures of the rules (fixtures/korpus-formen.js); "neu" is the set of
+// layouts written after the rules (fixtures/korpus-neu.js).
 import '../test/eng/umgebung.js';
 import { resolve, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -28,14 +29,21 @@ const motor = {
 };
 
 const welche = process.argv[2] ?? 'alle';
-let NEU = [], ERWARTET_NEU = {};
-const neuPfad = resolve(hier, '../test/fixtures/korpus-neu.js');
-if (existsSync(neuPfad)) ({ KORPUS_NEU: NEU, ERWARTET_NEU } = await import(pathToFileURL(neuPfad).href));
+// sets added later; absent in older trees
+async function satz(datei, liste, erwartet) {
+  const pfad = resolve(hier, '../test/fixtures', datei);
+  if (!existsSync(pfad)) return [[], {}];
+  const m = await import(pathToFileURL(pfad).href);
+  return [m[liste], m[erwartet]];
+}
+const [FORMEN, ERWARTET_FORMEN] = await satz('korpus-formen.js', 'KORPUS_FORMEN', 'ERWARTET_FORMEN');
+const [NEU, ERWARTET_NEU] = await satz('korpus-neu.js', 'KORPUS_NEU', 'ERWARTET_NEU');
 const saetze = {
   korpus: [['Korpus', [...KORPUS, ...KORPUS_ERKENNUNG], ERWARTET]],
+  formen: [['Formen', FORMEN, ERWARTET_FORMEN]],
   neu: [['Neue Layouts', NEU, ERWARTET_NEU]],
 };
-saetze.alle = [...saetze.korpus, ...saetze.neu];
+saetze.alle = [...saetze.korpus, ...saetze.formen, ...saetze.neu];
 
 for (const [titel, liste, erwartet] of saetze[welche]) {
   const zahl = { exakt: 0, abgelehnt: 0, falsch: 0 };

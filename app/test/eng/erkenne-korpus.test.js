@@ -15,6 +15,7 @@ import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
 import { ERWARTET } from '../fixtures/erwartet.js';
+import { KORPUS_FORMEN, ERWARTET_FORMEN } from '../fixtures/korpus-formen.js';
 import { ciiCheckOk } from '../helfer/ciicheck.js';
 
 const MOTOR = {
@@ -22,9 +23,11 @@ const MOTOR = {
   oeffner: { docx: oeffne, odt: oeffneOdt, xlsx: oeffneXlsx, ods: oeffneOds },
 };
 const verarbeite = (e, format, bytes) => verarbeiteMit(MOTOR, e, format, bytes);
-const vergleiche = (name, id, r) => vergleicheMit(name, ERWARTET[id], r);
+const vergleiche = (name, id, r) => vergleicheMit(name, ERWARTET[id] ?? ERWARTET_FORMEN[id], r);
 
-const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG];
+const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG, ...KORPUS_FORMEN];
+// Refusals of the forms corpus are checked by their messages alone.
+const nurMeldung = (e) => KORPUS_FORMEN.includes(e) && ERWARTET_FORMEN[e.id].fehler;
 
 test('every corpus invoice, also as LibreOffice wrote it: expected record, sender, recomputation, validation and a valid CII XML', async () => {
   const xml = [];
@@ -34,9 +37,10 @@ test('every corpus invoice, also as LibreOffice wrote it: expected record, sende
     vergleiche(v.name, e.id, r);
     // The positions the recomputation saw are those the document shows.
     const f = r.erk.f;
+    if (nurMeldung(e)) continue;
     assert.equal(r.inv.positionen.length, e.erwartet.pos.length, v.name + ': Zahl der Positionen');
     r.inv.positionen.forEach((p, i) => assert.equal(p.nettoDoc, e.erwartet.pos[i].netto, `${v.name}: Position ${i + 1}`));
-    if (KORPUS_ERKENNUNG.includes(e)) {
+    if (KORPUS_ERKENNUNG.includes(e) || (KORPUS_FORMEN.includes(e) && e.erwartet.summen)) {
       assert.deepEqual(f.summen.map((x) => [x.art, x.b.v, x.art === 'ust' ? x.rate : null]),
         e.erwartet.summen.map((x) => [x.art, x.v, x.art === 'ust' ? x.rate : null]), v.name + ': Summenzeilen');
     }

@@ -48,6 +48,8 @@ export function vergleiche(name, w, r) {
   assert.ok(w, 'keine Erwartung für ' + name);
   const { inv } = r;
   assert.deepEqual(r.fehler, w.fehler ?? [], name + ': Meldungen');
+  // a refusal expected with its messages alone
+  if (!w.rechnung) return;
   const rw = w.rechnung;
   for (const k of ['typ', 'nr', 'datum', 'von', 'bis', 'faellig', 'empfaengerTyp']) assert.equal(inv[k], rw[k], `${name}: ${k}`);
   for (const k of LEER_WENN_FEHLT) assert.equal(inv[k], rw[k] ?? '', `${name}: ${k}`);
