@@ -48,7 +48,8 @@ function uhrzeit(v, abschnitt) {
   if (!/\[h+\]/i.test(ohneText)) h %= 24;
   const mm = z2(Math.floor((sekunden % 3600) / 60));
   const ss = /:ss/i.test(ohneText) ? ':' + z2(sekunden % 60) : '';
-  return (v < 0 ? '-' : '') + `${h}:${mm}${ss}`;
+  const hh = /h{2}/i.test(ohneText) ? z2(h) : String(h);
+  return (v < 0 ? '-' : '') + `${hh}:${mm}${ss}`;
 }
 
 const ZWOELF_STELLEN = new Intl.NumberFormat('en-US', { maximumSignificantDigits: 12, useGrouping: false, roundingMode: 'halfExpand' });

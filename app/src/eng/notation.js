@@ -42,8 +42,8 @@ export function formateErkennen(text) {
 }
 
 const MONATSLISTE = [
-  ['januar', 'jänner', 'january', 'jan'],
-  ['februar', 'february', 'feb'],
+  ['januar', 'jänner', 'january', 'jan', 'jän'],
+  ['februar', 'february', 'feb', 'febr'],
   ['märz', 'maerz', 'march', 'mär', 'mrz', 'mar'],
   ['april', 'apr'],
   ['mai', 'may'],
@@ -58,7 +58,7 @@ const MONATSLISTE = [
 export const MONATE = Object.freeze(Object.fromEntries(
   MONATSLISTE.flatMap((keys, k) => keys.map((key) => [key, k + 1]))));
 const MONAT_EN = new Set(['january', 'february', 'march', 'may', 'june', 'july', 'october', 'december', 'mar', 'oct', 'dec']);
-const MONAT_DE = new Set(['januar', 'jänner', 'februar', 'märz', 'maerz', 'mai', 'juni', 'juli', 'oktober', 'dezember', 'mär', 'mrz', 'okt', 'dez']);
+const MONAT_DE = new Set(['januar', 'jänner', 'jän', 'februar', 'febr', 'märz', 'maerz', 'mai', 'juni', 'juli', 'oktober', 'dezember', 'mär', 'mrz', 'okt', 'dez']);
 
 function monatSchluessel(wort) {
   return String(wort).toLowerCase().replace(/\.$/, '');

@@ -184,3 +184,50 @@ test('Wortschatz: Rabatt oder Zuschlag auf die ganze Rechnung', () => {
     ['3 % Skonto', null], ['Early payment discount', null], ['Zwischensumme nach Rabatt', null], ['Gesamtbetrag', null], ['Beratung', null]];
   for (const [t, art] of faelle) assert.equal(ENG.zuabArt(t), art, t);
 });
+
+test('Spalten nach Rechnung: Menge × Preis = Betrag entscheidet, wenn es in jeder Zeile aufgeht, sonst Ablehnung mit der Spalte', async () => {
+  const zeilen = (...z) => z.map(([b, m, p, n]) => [b, m, p, n]);
+  const std = zeilen(['Beratung', '3', '95,00', '285,00'], ['Workshop', '2,5', '120,00', '300,00'], ['Doku', '4', '80,00', '320,00']);
+  const faelle = [
+    // misleading words: "gesamt" over the hours
+    [['Tätigkeit', 'Std. gesamt', 'Stundensatz', 'Betrag'], std, { bez: 0, menge: 1, preis: 2, netto: 3 }],
+    // unknown words everywhere: the description is the column of texts
+    [['Was', 'Wie viel', 'Je', 'Zusammen'], std, { bez: 0, menge: 1, preis: 2, netto: 3 }],
+    // amount before price, words and numbers agree
+    [['Beschreibung', 'Anz.', 'Betrag netto', 'Stückpreis'], zeilen(['Äpfel', '3', '7,50', '2,50'], ['Birnen', '2', '2,50', '1,25']), { bez: 0, menge: 1, netto: 2, preis: 3 }],
+    // durations
+    [['Datum', 'Tätigkeit', 'Dauer', 'Satz', 'Betrag'], [['03.11.2026', 'Call', '1:30', '90,00', '135,00'], ['04.11.2026', 'Mail', '0:20', '90,00', '30,00']], { bez: 1, menge: 2, preis: 3, netto: 4 }],
+  ];
+  for (const [kopf, z, map] of faelle) {
+    const { r } = await lies([kopfTab(kopf, ...z), 'Gesamtbetrag 9,99 €']);
+    assert.deepEqual([r?.tabelle.map, r?.err], [map, []], kopf.join(' | '));
+  }
+  const dauer = (await lies([kopfTab(faelle[3][0], ...faelle[3][1])])).r;
+  assert.deepEqual(dauer.f.pos.map((p) => [p.menge, p.einheit]), [[1.5, 'Std.'], [0.3333, 'Std.']]);
+  // one row off by a cent: the words say amount, the numbers quantity, and they do not fit every row
+  const aus = std.map((z, i) => (i === 2 ? [...z.slice(0, 3), '320,01'] : z));
+  const { r } = await lies([kopfTab(['Tätigkeit', 'Std. gesamt', 'Stundensatz', 'Betrag'], ...aus), 'Gesamtbetrag 9,99 €']);
+  assert.equal(r.err[0], 'Spalte „Std. gesamt“: Die Überschrift nennt den Betrag der Position, die Zahlen sprechen für die Menge, aber Menge × Preis = Betrag geht in Zeile 4 der Tabelle nicht auf. Bitte Spaltenüberschriften und Beträge prüfen.');
+  // words that fit all rows but one stay: the position's own check names the row then
+  const richtig = await lies([kopfTab(['Tätigkeit', 'Menge', 'Preis', 'Betrag'], ...aus), 'Gesamtbetrag 9,99 €']);
+  assert.deepEqual([richtig.r.tabelle.map, richtig.r.err], [{ bez: 0, menge: 1, preis: 2, netto: 3 }, []]);
+});
+
+test('Summen nach Wert: ein unbekanntes Wort zählt, wenn der Betrag genau die Summe ist; ein Cent daneben bleibt streng', async () => {
+  const t = kopfTab(['Bezeichnung', 'Menge', 'Preis', 'Betrag'], ['Ware', '1', '1.000,00', '1.000,00'], ['Mehr', '2', '50,00', '100,00']);
+  const faelle = [
+    [['Positionen insgesamt: 1.100,00 €', 'zzgl. 19 %: 209,00 €', 'Ihr Betrag: 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Total excl. VAT 1.100,00 €', 'VAT 19 % 209,00 €', 'Total 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Leistungen gesamt 1.100,00 €', 'MwSt. 19 % 209,00 €', 'Rechnungsbetrag 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    // a cash discount is never a sum, whatever its amount
+    [['Nettobetrag 1.100,00 €', '2 % Skonto 22,00 €', 'zzgl. 19 % MwSt. 209,00 €', 'Gesamtbetrag 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    // one cent off: no line by value, the total word stays the total (and the recomputation refuses)
+    [['Leistungen gesamt 1.100,01 €', 'zzgl. 19 %: 209,00 €', 'Rechnungsbetrag 1.309,00 €'], [['brutto', 1100.01]]],
+    [['Positionen 1.100,01 €', 'Rechnungsbetrag 1.309,00 €'], [['brutto', 1309]]],
+  ];
+  for (const [nach, soll] of faelle) assert.deepEqual(linien((await lies([t, ...nach])).r), soll, nach.join(' / '));
+  // in the table: a row "Auftragswert" without quantity and price is the net, not a position
+  const { r } = await lies([kopfTab(['Bezeichnung', 'Menge', 'Preis', 'Betrag'], ['Ware', '1', '1.000,00', '1.000,00'], ['Mehr', '2', '50,00', '100,00'],
+    ['Auftragswert', '', '', '1.100,00'], ['', '', 'Steueranteil 19 %', '209,00'], ['', '', 'Endsumme', '1.309,00'])]);
+  assert.deepEqual([r.f.pos.length, linien(r)], [2, [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]]);
+});
