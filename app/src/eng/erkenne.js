@@ -5,7 +5,7 @@
 import { sammle } from './modell.js';
 import { xlsxModell } from './xlsx.js';
 import { leseTabelle } from './tabelle.js';
-import { formateErkennen, datumAus, gibtEs, E_DATUM_UNMOEGLICH } from './notation.js';
+import { formateErkennen, datumAus, gibtEs, E_DATUM_UNMOEGLICH, E_DATUM_ZWEIDEUTIG } from './notation.js';
 import {
   NR_RE, NR_KURZ_RE, NR_TITEL_RE, NR_ZELLE_RE, DATUM_LABEL_RE, KDNR_RE, BESTELL_RE, VERTRAG_RE, LEITWEG_LABEL_RE,
   gelerntesLabel, findeFeld,
@@ -232,9 +232,13 @@ export function erkenne(dok, stamm, profil) {
   const gesehen = new Set();
   const datumFeld = f.datum ? datumAus(f.datum.value) : null;
   for (const [d, raw] of [[datumFeld, datumFeld?.raw], [f.von], [f.bis], [f.faellig]]) {
-    if (!d || !d.iso || gibtEs(d.iso) || gesehen.has(d.iso)) continue;
+    if (!d || !d.iso || gesehen.has(d.iso)) continue;
+    const text = raw ?? (d.it && d.s !== undefined ? d.it.text.slice(d.s, d.e) : d.iso);
+    if (!gibtEs(d.iso)) err.push(E_DATUM_UNMOEGLICH(text, d.iso));
+    // Day and month both up to 12 and the order shown nowhere: either reading may be wrong.
+    else if ((d.stil === 'dmy' || d.stil === 'mdy') && datumAus(text)?.zweideutig) err.push(E_DATUM_ZWEIDEUTIG(datumAus(text).raw));
+    else continue;
     gesehen.add(d.iso);
-    err.push(E_DATUM_UNMOEGLICH(raw ?? (d.it && d.s !== undefined ? d.it.text.slice(d.s, d.e) : d.iso), d.iso));
   }
 
   const aus = { items, tables, f, err, warn, formate, tabelle: tab.tabelle, tStart, tEnd };

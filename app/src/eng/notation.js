@@ -6,11 +6,13 @@ import * as ER from '../core/index.js';
 export let ZF = 'de';
 // slash dates: "dmy" 05/12/2026 or "mdy" 12/05/2026
 export let DF = 'dmy';
+// whether the slash-date order was decided by the document (a date with a day above 12) or a template
+export let DF_BELEGT = false;
 
 // Templates store the decision of their sample and put it back in force when filling.
 export function setzeFormate(formate) {
   if (formate && (formate.zf === 'de' || formate.zf === 'en')) ZF = formate.zf;
-  if (formate && (formate.df === 'dmy' || formate.df === 'mdy')) DF = formate.df;
+  if (formate && (formate.df === 'dmy' || formate.df === 'mdy')) { DF = formate.df; DF_BELEGT = true; }
   return { zf: ZF, df: DF };
 }
 
@@ -38,6 +40,7 @@ export function formateErkennen(text) {
     else if (b > 12 && a <= 12) mdy++;
   }
   DF = mdy > dmy ? 'mdy' : 'dmy';
+  DF_BELEGT = mdy + dmy > 0;
   return { zf: ZF, df: DF };
 }
 
@@ -84,7 +87,7 @@ const z2 = (n) => String(n).padStart(2, '0');
 
 // One match of DATUM_RE as a date record, or null when it is no valid date.
 export function datumBau(m) {
-  let tag, monat, jahr, stil, lang = false;
+  let tag, monat, jahr, stil, lang = false, zweideutig = false;
   if (m[1] !== undefined) {
     tag = +m[1]; monat = +m[2]; jahr = +m[3]; stil = 'kurz';
   } else if (m[4] !== undefined) {
@@ -98,11 +101,13 @@ export function datumBau(m) {
     const a = +m[13], b = +m[14];
     jahr = +m[15];
     if (a <= 12 && (b > 12 || DF === 'mdy')) { monat = a; tag = b; stil = 'mdy'; } else { tag = a; monat = b; stil = 'dmy'; }
+    // 12/05/2026 in a document that nowhere shows its order: 12 May or 5 December
+    if (a <= 12 && b <= 12 && a !== b && !DF_BELEGT) zweideutig = true;
   }
   const jahrText = m[3] ?? m[15];
   if (jahrText !== undefined && jahrText.length === 2) jahr += 2000;
   if (!(monat >= 1 && monat <= 12) || !(tag >= 1 && tag <= 31) || !(jahr >= 1990 && jahr <= 2100)) return null;
-  return { iso: `${jahr}-${z2(monat)}-${z2(tag)}`, idx: m.index, len: m[0].length, lang, stil, raw: m[0] };
+  return { iso: `${jahr}-${z2(monat)}-${z2(tag)}`, idx: m.index, len: m[0].length, lang, stil, raw: m[0], ...(zweideutig ? { zweideutig } : {}) };
 }
 
 /** Does the calendar have this day? "2026-02-31" is written like a date but is none. */
@@ -117,6 +122,12 @@ export const E_DATUM_UNMOEGLICH = (raw, iso) => {
   const [j, mo] = iso.split('-').map(Number);
   const tage = new Date(Date.UTC(j, mo, 0)).getUTCDate();
   return `Das Datum „${raw}“ gibt es nicht: Der Monat ${String(mo).padStart(2, '0')}/${j} hat nur ${tage} Tage. Bitte das Datum in der Rechnung korrigieren.`;
+};
+
+export const E_DATUM_ZWEIDEUTIG = (raw) => {
+  const [a, b, j] = raw.split('/').map(Number);
+  const jahr = j < 100 ? 2000 + j : j;
+  return `Das Datum „${raw}“ ist nicht eindeutig: ${a}.${b}.${jahr} oder ${b}.${a}.${jahr}. Bitte Datumsangaben mit Punkten (TT.MM.JJJJ) oder mit dem Monatsnamen schreiben.`;
 };
 
 export function alleDaten(text) {

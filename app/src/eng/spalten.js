@@ -56,7 +56,10 @@ export const E_SPALTE = (kopf, wort, zahlen, zeile) =>
 export function spaltenRechnen(zeilen, map, kopfTexte) {
   const frei = new Set(['menge', 'preis', 'netto']);
   const belegt = new Map();
-  for (const [feld, c] of Object.entries(map)) if (!frei.has(feld)) belegt.set(c, feld);
+  // a "unit" column that holds only numbers ("Units" over 25) may be the quantity
+  const nurZahlen = (c) => zeilen.every((z) => !String(z.texte[c] ?? '').trim() || !Number.isNaN(zahl(z.texte[c])))
+    && zeilen.some((z) => String(z.texte[c] ?? '').trim());
+  for (const [feld, c] of Object.entries(map)) if (!frei.has(feld) && !(feld === 'einheit' && nurZahlen(c))) belegt.set(c, feld);
   const breite = Math.max(0, ...zeilen.map((z) => z.texte.length));
   const werte = zeilen.map((z) => z.texte.map((t) => zellZahl(t)));
   // Rows with a discount in their own column are no test of quantity × price.

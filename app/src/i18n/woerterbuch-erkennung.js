@@ -1,5 +1,5 @@
 // German → English for the messages of reading positions tables by their arithmetic and
-// of dates the calendar does not have.
+// of dates the calendar does not have or that can be read two ways.
 const ROLLEN = {
   'die Menge': 'the quantity', 'den Einzelpreis': 'the unit price', 'den Betrag der Position': 'the line amount', 'etwas anderes': 'something else',
 };
@@ -16,4 +16,6 @@ export const ERKENNUNG = Object.freeze({
   ...spalte,
   'Das Datum „{*}“ gibt es nicht: Der Monat {*} hat nur {*} Tage. Bitte das Datum in der Rechnung korrigieren.':
     'The date “{0}” does not exist: the month {1} has only {2} days. Please correct the date in the invoice.',
+  'Das Datum „{*}“ ist nicht eindeutig: {*} oder {*}. Bitte Datumsangaben mit Punkten (TT.MM.JJJJ) oder mit dem Monatsnamen schreiben.':
+    'The date “{0}” is ambiguous: {1} or {2} (day.month.year). Please write dates with dots (DD.MM.YYYY) or with the name of the month.',
 });

@@ -277,6 +277,13 @@ test('the number beside or under a bare title, short labels with hyphens and dot
     'Das Datum „31.02.2026“ gibt es nicht: Der Monat 02/2026 hat nur 28 Tage. Bitte das Datum in der Rechnung korrigieren.',
     'Das Datum „31.04.2026“ gibt es nicht: Der Monat 04/2026 hat nur 30 Tage. Bitte das Datum in der Rechnung korrigieren.',
   ]);
+  // 03/04/2026 with no date anywhere showing the order is refused; 25/04/2026 beside it shows it
+  const zwei = async (...kopf) => erkenne(await word([...ANSCHRIFT, 'Rechnung Nr. 1', ...kopf, TABELLE, ...SUMMEN]), {}, null);
+  assert.deepEqual((await zwei('Datum: 03/04/2026', 'Lieferdatum: 01.04.2026')).err,
+    ['Das Datum „03/04/2026“ ist nicht eindeutig: 3.4.2026 oder 4.3.2026. Bitte Datumsangaben mit Punkten (TT.MM.JJJJ) oder mit dem Monatsnamen schreiben.']);
+  const belegt = await zwei('Datum: 03/04/2026', 'Lieferdatum: 25/03/2026');
+  assert.deepEqual([belegt.err, belegt.f.datum.value], [[], '03/04/2026']);
+  assert.equal(zuRechnung(belegt).datum, '2026-04-03');
   const schalttag = erkenne(await word([...ANSCHRIFT, 'Rechnung Nr. 1', 'Datum: 29.02.2028', 'Lieferdatum: 28.02.2028', TABELLE, ...SUMMEN]), {}, null);
   assert.deepEqual(schalttag.err, []);
 });
