@@ -19,7 +19,7 @@ const NETTO_WORT = /netto|zwischensumme|summe\s*(?:der\s*)?positionen|sub\s*-?\s
 export const WORT = Object.freeze({
   netto: { test: (t) => NETTO_WORT.test(t) || ohneUst(t) },
   ust: /mwst|ust(?:\b|\.)|umsatzsteuer|mehrwertsteuer|vat|tax/i,
-  gesamt: /gesamt|brutto|rechnungsbetrag|endbetrag|zu\s*zahlen|zahlbetrag|total|summe|amount\s*due|amount\s*payable|balance\s*due/i,
+  gesamt: /gesamt|brutto|rechnungsbetrag|endbetrag|zu\s*zahlen|zahlbetrag|total|summe|amount\s*due|amount\s*payable|balance\s*due|\bgross\b/i,
   vor: new RegExp([
     'abschlag', 'anzahlung', 'vorauszahlung', 'vorschuss', 'teilzahlung', 'akonto', 'a[-\\s]?conto',
     'bereits\\s*(?:gezahlt|bezahlt|geleistet|erhalten|vereinnahmt|beglichen|berechnet|in\\s*rechnung\\s*gestellt)',
@@ -545,6 +545,10 @@ function summenNachTabelle(items, tables, tEnd, summen, pos) {
           if (w) { linie = { lp: it, vp: p, label: t, b: w }; break; }
         }
       }
+      // totals side by side: "Net | VAT 19 % | Gross" over a row of amounts
+      const unten = !linie && tables[it.ti].rows[it.ri + 1]?.cells[it.ci]?.paras.find((p) => p.text.trim());
+      const w = unten && letzterBetrag(unten.text);
+      if (w && !unten.text.slice(0, w.idx).trim()) linie = { lp: it, vp: unten, label: t, b: w };
     }
     if (!linie) continue;
     summen.push(linie);

@@ -10,12 +10,13 @@ import { erkenne } from '../../src/eng/erkenne.js';
 import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
 import { absender } from '../../src/eng/absender.js';
 import { fassungen } from './korpus-hilfe.js';
-import { verarbeite as verarbeiteMit, vergleiche as vergleicheMit } from './korpus-lauf.js';
+import { verarbeite as verarbeiteMit, vergleiche as vergleicheMit, einordnen } from './korpus-lauf.js';
 import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
 import { ERWARTET } from '../fixtures/erwartet.js';
 import { KORPUS_FORMEN, ERWARTET_FORMEN } from '../fixtures/korpus-formen.js';
+import { KORPUS_NEU, ERWARTET_NEU } from '../fixtures/korpus-neu.js';
 import { ciiCheckOk } from '../helfer/ciicheck.js';
 
 const MOTOR = {
@@ -62,5 +63,19 @@ test('every corpus invoice, also as LibreOffice wrote it: expected record, sende
   assert.deepEqual([r.inv.faellig, r.inv.positionen.map((p) => p.ust)], ['2026-12-15', [19, 19, 19]]);
   assert.deepEqual(ER.pruefe(r.inv, r.stamm).err, []);
   xml.push({ name: 'd18 mit Überweisung', xml: ER.ciiXml(r.inv, r.stamm) });
+  ciiCheckOk(xml);
+});
+
+test('layouts written after the rules: each read exactly or refused with a sentence, never wrong; every XML valid', async () => {
+  const xml = [];
+  for (const e of KORPUS_NEU) {
+    const name = `${e.id} (${e.format})`;
+    const r = await verarbeite(e, e.format, await G.erzeuge(e.desc, e.format));
+    const k = einordnen(name, ERWARTET_NEU[e.id], r, e.erwartet.pos);
+    assert.notEqual(k.klasse, 'falsch', `${name}: ${k.grund}`);
+    if (k.klasse === 'abgelehnt') { assert.ok(r.fehler.every((m) => /\.$/.test(m.trim())), name); continue; }
+    assert.deepEqual(ER.pruefe(r.inv, r.stamm).err, [], name + ': pruefe');
+    xml.push({ name, xml: ER.ciiXml(r.inv, r.stamm) });
+  }
   ciiCheckOk(xml);
 });

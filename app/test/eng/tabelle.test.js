@@ -231,3 +231,12 @@ test('Summen nach Wert: ein unbekanntes Wort zählt, wenn der Betrag genau die S
     ['Auftragswert', '', '', '1.100,00'], ['', '', 'Steueranteil 19 %', '209,00'], ['', '', 'Endsumme', '1.309,00'])]);
   assert.deepEqual([r.f.pos.length, linien(r)], [2, [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]]);
 });
+
+test('Summen nebeneinander: eine Zeile „Net | VAT 19 % | Gross“ über ihren Beträgen', async () => {
+  const { r } = await lies([
+    kopfTab(['Description', 'Quantity', 'Price', 'Amount'], ['Photos', '30', '22,00', '660,00']),
+    kopfTab(['Net', 'VAT 19 %', 'Gross'], ['660,00 €', '125,40 €', '785,40 €']),
+    'Please pay by 19.12.2026.',
+  ]);
+  assert.deepEqual(linien(r), [['netto', 660], ['ust', 125.4, 19], ['brutto', 785.4]]);
+});
