@@ -5,6 +5,7 @@ import * as ER from '../core/index.js';
 import { kompakt } from './modell.js';
 import { zahl, betraege, letzterBetrag, maxBetrag, ZF } from './notation.js';
 import { spaltenRechnen, hatZahl, dauer } from './spalten.js';
+import { istEinheit } from './bauen.js';
 
 export const FEHLER_KEINE_POSITIONEN = 'In der Positionstabelle wurden keine Positionen erkannt.';
 export const FEHLER_KEIN_GESAMT = 'Gesamtbetrag (z. B. „Gesamtbetrag“, „Rechnungsbetrag“, „Brutto“) nicht gefunden.';
@@ -164,20 +165,47 @@ function bezAusText(zeilen, map) {
 
 const qualifiziert = (map) => 'bez' in map && 'netto' in map && Object.keys(map).length >= 3;
 
+// "5 Std.", "1 Tag" in every row of a column without caption words: the quantity.
+const MIT_EINHEIT = /^(-?\d[\d.,]*)\s*(\S.*)$/;
+function mengeMitEinheit(zeilen, map) {
+  const belegt = new Set(Object.values(map));
+  const spalten = new Set(zeilen.flatMap((z) => z.texte.map((_, c) => c)));
+  for (const c of spalten) {
+    if (belegt.has(c)) continue;
+    const texte = zeilen.map((z) => z.texte[c]).filter((t) => t);
+    if (texte.length && texte.every((t) => { const m = MIT_EINHEIT.exec(t); return m && !Number.isNaN(zahl(m[1])) && istEinheit(m[2]); })) return c;
+  }
+  return -1;
+}
+
+// A description and one money column ("Leistung | Zeitraum | Betrag", "Leistung | Umfang | Preis"):
+// too few captions to be sure; a positions table only when its amounts add up to the printed net.
+function nurSummenKarte(map, zeilen) {
+  const geld = ['netto', 'preis'].filter((f) => f in map);
+  if (!('bez' in map) || geld.length !== 1) return null;
+  const aus = { ...map };
+  if (geld[0] === 'preis') { aus.netto = aus.preis; delete aus.preis; }
+  if (!zeilen.some((z) => !Number.isNaN(zahl(z.texte[aus.netto] ?? '')))) return null;
+  const m = 'menge' in aus ? -1 : mengeMitEinheit(zeilen, aus);
+  if (m >= 0) aus.menge = m;
+  return aus;
+}
+
 /**
  * The positions table's header: any row of any table whose captions name the columns,
  * the columns checked (and, where the words are unknown or misleading, assigned) by
  * their arithmetic. {ti, kopf, map, fehler?} or null.
  */
 export function findeKopf(tables, profil) {
-  let best = null;
+  let best = null, ersatz = null;
   for (const tab of tables) {
     for (let ri = 0; ri < tab.rows.length; ri++) {
       const row = tab.rows[ri];
       if (!kopfKandidat(row)) continue;
       let map = kopfZuordnung(row, profil);
       const nachWorten = qualifiziert(map);
-      if (!nachWorten && !zahlenDarunter(tab, ri)) continue;
+      const zweiSpalten = !ersatz && 'bez' in map && ('netto' in map || 'preis' in map);
+      if (!nachWorten && !zweiSpalten && !zahlenDarunter(tab, ri)) continue;
       const zeilen = zeilenUnter(tab, ri, gruppen(tab, row));
       const kopfTexte = row.cells.map((c) => zellText(c));
       const z = spaltenRechnen(zeilen, map, kopfTexte);
@@ -188,12 +216,16 @@ export function findeKopf(tables, profil) {
         const c = bezAusText(zeilen, map);
         if (c >= 0) map = { ...map, bez: c };
       }
-      if (!qualifiziert(map)) continue;
+      if (!qualifiziert(map)) {
+        const nur = !fehler && !ersatz ? nurSummenKarte(map, zeilen) : null;
+        if (nur) ersatz = { ti: tab.ti, kopf: ri, map: nur, nurSumme: true };
+        continue;
+      }
       const anzahl = Object.keys(map).length + (nachWorten ? 0.5 : 0);
       if (!best || anzahl > best.anzahl) best = { ti: tab.ti, kopf: ri, map, anzahl, fehler };
     }
   }
-  if (!best) return null;
+  if (!best) return ersatz;
   return { ti: best.ti, kopf: best.kopf, map: best.map, ...(best.fehler ? { fehler: best.fehler } : {}) };
 }
 
@@ -504,6 +536,11 @@ export function leseTabelle(modell, profil = null) {
 
   summenNachTabelle(items, tables, tEnd, summen, pos);
   const k = klassifiziere(summen, pos);
+  // too few captions: the amounts must add up to the printed net (or, without tax, the total)
+  if (kopf.nurSumme) {
+    const bezug = k.netto ?? (k.ust.length ? null : k.brutto);
+    if (!pos.length || !bezug || ER.round2(bezug.b.v) !== summePos(pos)) return null;
+  }
   if (!k.brutto) err.push(FEHLER_KEIN_GESAMT);
   return { tabelle: { ti: kopf.ti, kopf: kopf.kopf, map: kopf.map }, tStart, tEnd, f: { pos, ...k }, err };
 }

@@ -240,3 +240,17 @@ test('Summen nebeneinander: eine Zeile „Net | VAT 19 % | Gross“ über ihren 
   ]);
   assert.deepEqual(linien(r), [['netto', 660], ['ust', 125.4, 19], ['brutto', 785.4]]);
 });
+
+test('Nur Bezeichnung und Betrag: eine Positionstabelle erst, wenn ihre Beträge genau den gedruckten Nettobetrag ergeben', async () => {
+  const t = (b2) => kopfTab(['Leistung', 'Zeitraum', 'Betrag'], ['Hosting', 'November 2026', '29,00 €'], ['Domain', 'November 2026', b2]);
+  const gut = (await lies([t('1,50 €'), 'Nettobetrag 30,50 €', 'MwSt. 19 % 5,80 €', 'Gesamtbetrag 36,30 €'])).r;
+  assert.deepEqual([gut.tabelle.map, gut.f.pos.map((p) => [p.menge, p.netto]), gut.err], [{ bez: 0, netto: 2 }, [[1, 29], [1, 1.5]], []]);
+  // one cent off, or no net line to check against: not taken for a positions table
+  assert.equal((await lies([t('1,51 €'), 'Nettobetrag 30,50 €', 'MwSt. 19 % 5,80 €', 'Gesamtbetrag 36,30 €'])).r, null);
+  assert.equal((await lies([t('1,50 €'), 'MwSt. 19 % 5,80 €', 'Gesamtbetrag 36,30 €'])).r, null);
+  // "Preis" over the line amounts, "Umfang" with its unit as the quantity
+  const u = (await lies([kopfTab(['Nr.', 'Leistung', 'Umfang', 'Preis'], ['1', 'Beratung', '5 Std.', '550,00 €'], ['2', 'Schulung', '1 Tag', '640,00 €']),
+    'Nettobetrag 1.190,00 €', 'MwSt. 19 % 226,10 €', 'Gesamtbetrag 1.416,10 €'])).r;
+  assert.deepEqual([u.tabelle.map, u.f.pos.map((p) => [p.menge, p.einheit, p.preis, p.netto])],
+    [{ pos: 0, bez: 1, netto: 3, menge: 2 }, [[5, 'Std.', 110, 550], [1, 'Tag', 640, 640]]]);
+});
