@@ -6,6 +6,7 @@ export * from './docx.js';
 export * from './xlsx.js';
 export * from './odf.js';
 export * from './tabelle.js';
+export * from './kopfzeile.js';
 export * from './erkenne.js';
 export * from './erkenne-felder.js';
 export * from './erkenne-zahlung.js';
