@@ -3,6 +3,7 @@
 //   node app/bench/messung.js [korpus|formen|neu|alle]    this tree's engine
 //   MOTOR=/path/to/app/src node app/bench/messung.js neu  another engine (an older commit's
 //                                                         app/src), on this tree's fixtures
+//   MIT_LO=1 ...                                           also every LibreOffice copy the entries name
 // "formen" are the class fixtures of the rules (fixtures/korpus-formen.js); "neu" is the set of
 // layouts written after the rules (fixtures/korpus-neu.js).
 import '../test/eng/umgebung.js';
@@ -14,6 +15,7 @@ import { KORPUS } from '../test/fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../test/fixtures/korpus-erkennung.js';
 import { ERWARTET } from '../test/fixtures/erwartet.js';
 import { verarbeite, einordnen } from '../test/eng/korpus-lauf.js';
+import { fassungen } from '../test/eng/korpus-hilfe.js';
 
 const hier = dirname(fileURLToPath(import.meta.url));
 const src = resolve(process.env.MOTOR ?? resolve(hier, '../src'));
@@ -48,20 +50,20 @@ saetze.alle = [...saetze.korpus, ...saetze.formen, ...saetze.neu];
 for (const [titel, liste, erwartet] of saetze[welche]) {
   const zahl = { exakt: 0, abgelehnt: 0, falsch: 0 };
   const zeilen = [];
-  for (const e of liste) {
-    // every format an entry is written in (sets of new layouts carry several)
-    for (const format of e.formate ?? [e.format]) {
-      const name = `${e.id} (${format})`;
-      let k;
-      try {
-        const r = await verarbeite(motor, e, format, await erzeuge(e.desc, format));
-        k = einordnen(name, erwartet[e.id], r, e.erwartet?.pos);
-      } catch (err) {
-        k = { klasse: 'abgelehnt', grund: 'Ausnahme: ' + err.message };
-      }
-      zahl[k.klasse]++;
-      zeilen.push(`${k.klasse.padEnd(9)} ${name}${k.grund ? '  — ' + k.grund.slice(0, 160) : ''}`);
+  const varianten = process.env.MIT_LO
+    ? await fassungen(liste)
+    : await Promise.all(liste.map(async (e) => ({ name: `${e.id} (${e.format})`, format: e.format, bytes: await erzeuge(e.desc, e.format), eintrag: e })));
+  for (const v of varianten) {
+    const e = v.eintrag;
+    let k;
+    try {
+      const r = await verarbeite(motor, e, v.format, v.bytes);
+      k = einordnen(v.name, erwartet[e.id], r, e.erwartet?.pos);
+    } catch (err) {
+      k = { klasse: 'abgelehnt', grund: 'Ausnahme: ' + err.message };
     }
+    zahl[k.klasse]++;
+    zeilen.push(`${k.klasse.padEnd(9)} ${v.name}${k.grund ? '  — ' + k.grund.slice(0, 160) : ''}`);
   }
   console.log(`${titel} (Motor ${src}):`);
   console.log(zeilen.join('\n'));
