@@ -62,9 +62,10 @@ function gruppen(tab, kopfZeile) {
 }
 
 // The rows below a header as texts per column group (group start → text).
+const MAX_ZEILEN = 600;
 function zeilenUnter(tab, ri, gr) {
   const aus = [];
-  for (let r = ri + 1; r < tab.rows.length; r++) {
+  for (let r = ri + 1; r < tab.rows.length && r <= ri + MAX_ZEILEN; r++) {
     const row = tab.rows[r];
     const texte = [];
     for (const [c, bis] of gr) texte[c] = feldText(row, [c, bis]).text;
@@ -136,8 +137,11 @@ function nurSummenKarte(map, zeilen) {
  * the columns checked (and, where the words are unknown or misleading, assigned) by
  * their arithmetic. {ti, kopf, map, fehler?} or null.
  */
+// Rows checked by their numbers alone (no caption words), at most this many per document.
+const MAX_RECHNEN = 6;
+
 export function findeKopf(tables, profil) {
-  let best = null, ersatz = null;
+  let best = null, ersatz = null, gerechnet = 0;
   for (const tab of tables) {
     for (let ri = 0; ri < tab.rows.length; ri++) {
       const row = tab.rows[ri];
@@ -145,7 +149,8 @@ export function findeKopf(tables, profil) {
       let map = kopfZuordnung(row, profil);
       const nachWorten = qualifiziert(map);
       const zweiSpalten = !ersatz && 'bez' in map && ('netto' in map || 'preis' in map);
-      if (!nachWorten && !zweiSpalten && !zahlenDarunter(tab, ri)) continue;
+      if (!nachWorten && !zweiSpalten && (gerechnet >= MAX_RECHNEN || !zahlenDarunter(tab, ri))) continue;
+      if (!nachWorten) gerechnet++;
       const zeilen = zeilenUnter(tab, ri, gruppen(tab, row));
       const kopfTexte = row.cells.map((c) => zellText(c));
       const z = spaltenRechnen(zeilen, map, kopfTexte);

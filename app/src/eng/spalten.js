@@ -34,6 +34,8 @@ export function hatZahl(text) {
   return t !== '' && (!Number.isNaN(zellZahl(t)) || betraege(t).length > 0);
 }
 
+const MAX_SPALTEN = 10;
+
 function passt(q, p, n) {
   if (Math.abs(q * p - n) > 0.011) return false;
   try { return ER.mulRound2(q, p) === ER.round2(n); } catch { return false; }
@@ -65,9 +67,18 @@ export function spaltenRechnen(zeilen, map, kopfTexte) {
   // Rows with a discount in their own column are no test of quantity × price.
   const pruefbar = zeilen.map((z) => !('rabatt' in map) || !String(z.texte[map.rabatt] ?? '').trim());
   const spalten = [];
+  const zahlZeilen = new Map();
   for (let c = 0; c < breite; c++) {
     if (belegt.has(c)) continue;
-    if (werte.filter((w) => Number.isFinite(w[c])).length >= 1) spalten.push(c);
+    const n = werte.filter((w) => Number.isFinite(w[c])).length;
+    if (n >= 1) { spalten.push(c); zahlZeilen.set(c, n); }
+  }
+  // A wide sheet: the columns the words name and those with the most figures, so that the
+  // search stays small (cubic in the columns, linear in the rows).
+  if (spalten.length > MAX_SPALTEN) {
+    const genannt = new Set([map.menge, map.preis, map.netto].filter((c) => c !== undefined));
+    const wahl = [...spalten].sort((a, b) => (genannt.has(b) - genannt.has(a)) || (zahlZeilen.get(b) - zahlZeilen.get(a))).slice(0, MAX_SPALTEN);
+    spalten.splice(0, spalten.length, ...wahl.sort((a, b) => a - b));
   }
   // every product column n with every pair {a, b}: rows with all three numbers, rows that fit
   const kandidaten = [];
