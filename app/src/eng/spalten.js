@@ -49,11 +49,10 @@ export const E_SPALTE = (kopf, wort, zahlen, zeile) =>
   `Spalte „${kopf}“: Die Überschrift nennt ${ROLLE[wort]}, die Zahlen sprechen für ${ROLLE[zahlen]}, aber Menge × Preis = Betrag geht in Zeile ${zeile} der Tabelle nicht auf. Bitte Spaltenüberschriften und Beträge prüfen.`;
 
 /**
- * Column roles from the rows below a header. `map` holds the roles the words gave;
- * `zeilen` the rows (each a list of cell texts) with their row indexes; `rabatt` the
- * discount column or undefined. Returns {map} (completed or corrected), {fehler} when
- * words and numbers contradict without the numbers fitting every row, or null when the
- * numbers say nothing.
+ * Column roles from the rows below a header. `map` holds the roles the words gave (field →
+ * column); `zeilen` the rows below, each {ri, texte} with a text per column; `kopfTexte` the
+ * captions. Returns {map} (kept, completed or corrected), {fehler} when words and numbers
+ * contradict without the numbers fitting every row, or null when the numbers say nothing.
  */
 export function spaltenRechnen(zeilen, map, kopfTexte) {
   const frei = new Set(['menge', 'preis', 'netto']);
@@ -113,7 +112,7 @@ export function spaltenRechnen(zeilen, map, kopfTexte) {
     .sort((x, y) => (stimmt(y.r) - stimmt(x.r)) || (y.k.mit - x.k.mit) || (y.k.n - x.k.n))[0];
   if (voll.length) {
     const { k, r } = wahl(voll);
-    if (stimmt(r) || k.gut > gutW) return { map: neueKarte(map, r), rechnerisch: !stimmt(r) };
+    if (stimmt(r) || k.gut > gutW) return { map: neueKarte(map, r) };
   }
   // No full fit: a contradiction of words and numbers that fits all but one row is refused.
   const fast = kandidaten.filter((k) => k.gut >= 2 && k.gut === k.mit - 1 && k.gut > gutW);
