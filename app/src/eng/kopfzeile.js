@@ -132,14 +132,15 @@ function nurSummenKarte(map, zeilen) {
   return aus;
 }
 
-/**
- * The positions table's header: any row of any table whose captions name the columns,
- * the columns checked (and, where the words are unknown or misleading, assigned) by
- * their arithmetic. {ti, kopf, map, fehler?} or null.
- */
 // Rows checked by their numbers alone (no caption words), at most this many per document.
 const MAX_RECHNEN = 6;
 
+/**
+ * The positions table's header: any row of any table whose captions name the columns,
+ * the columns checked (and, where the words are unknown or misleading, assigned) by
+ * their arithmetic. {ti, kopf, map, fehler?}, {…, nurSumme} for a table that counts only
+ * when its amounts add up to the printed net, or null.
+ */
 export function findeKopf(tables, profil) {
   let best = null, ersatz = null, gerechnet = 0;
   for (const tab of tables) {
@@ -173,7 +174,6 @@ export function findeKopf(tables, profil) {
   if (!best) return ersatz;
   return { ti: best.ti, kopf: best.kopf, map: best.map, ...(best.fehler ? { fehler: best.fehler } : {}) };
 }
-
 
 /** A field's text in a row: the first non-empty cell of its span (cell paragraphs joined by line breaks). */
 export function feldText(row, span) {
