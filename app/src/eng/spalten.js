@@ -114,10 +114,12 @@ export function spaltenRechnen(zeilen, map, kopfTexte) {
     const { k, r } = wahl(voll);
     if (stimmt(r) || k.gut > gutW) return { map: neueKarte(map, r) };
   }
-  // No full fit: a contradiction of words and numbers that fits all but one row is refused.
-  const fast = kandidaten.filter((k) => k.gut >= 2 && k.gut === k.mit - 1 && k.gut > gutW);
+  // No full fit: numbers that point elsewhere than the words in more rows than the words fit
+  // (at least two) are a contradiction; refused, naming the column.
+  const fast = kandidaten.filter((k) => k.gut >= 2 && k.gut < k.mit && k.gut > gutW);
   if (fast.length) {
-    const { k, r } = wahl(fast);
+    const meiste = Math.max(...fast.map((k) => k.gut));
+    const { k, r } = wahl(fast.filter((x) => x.gut === meiste));
     if (!stimmt(r)) {
       const spalte = ['netto', 'menge', 'preis'].map((f) => worte[f]).find((c) => c !== undefined && Object.entries(r).some(([f, x]) => x === c && worte[f] !== c))
         ?? ['netto', 'menge', 'preis'].map((f) => r[f]).find((c) => !Object.values(worte).includes(c));

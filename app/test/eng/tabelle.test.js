@@ -208,6 +208,10 @@ test('Spalten nach Rechnung: Menge × Preis = Betrag entscheidet, wenn es in jed
   const aus = std.map((z, i) => (i === 2 ? [...z.slice(0, 3), '320,01'] : z));
   const { r } = await lies([kopfTab(['Tätigkeit', 'Std. gesamt', 'Stundensatz', 'Betrag'], ...aus), 'Gesamtbetrag 9,99 €']);
   assert.equal(r.err[0], 'Spalte „Std. gesamt“: Die Überschrift nennt den Betrag der Position, die Zahlen sprechen für die Menge, aber Menge × Preis = Betrag geht in Zeile 4 der Tabelle nicht auf. Bitte Spaltenüberschriften und Beträge prüfen.');
+  // two rows of five off: still a contradiction the numbers do not settle
+  const fuenf = [...std, ['Test', '2', '50,00', '100,00'], ['Abnahme', '1,5', '60,00', '90,00']].map((z, i) => (i === 1 || i === 4 ? [...z.slice(0, 3), '1,00'] : z));
+  const zwei = await lies([kopfTab(['Tätigkeit', 'Std. gesamt', 'Stundensatz', 'Betrag'], ...fuenf), 'Gesamtbetrag 9,99 €']);
+  assert.match(zwei.r.err[0], /^Spalte „Std\. gesamt“: .* in Zeile 3 der Tabelle nicht auf/);
   // words that fit all rows but one stay: the position's own check names the row then
   const richtig = await lies([kopfTab(['Tätigkeit', 'Menge', 'Preis', 'Betrag'], ...aus), 'Gesamtbetrag 9,99 €']);
   assert.deepEqual([richtig.r.tabelle.map, richtig.r.err], [{ bez: 0, menge: 1, preis: 2, netto: 3 }, []]);
