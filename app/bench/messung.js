@@ -24,9 +24,9 @@ const ER = await lade('core/index.js');
 const ENG = await lade('eng/index.js');
 const { erkenne } = await lade('eng/erkenne.js');
 const { zuRechnung, nachrechnen, zerlegeAdresse } = await lade('eng/bauen.js');
-const { absender } = await lade('eng/absender.js');
+const { absender, firmaUnklarText } = await lade('eng/absender.js');
 const motor = {
-  ER, erkenne, zuRechnung, nachrechnen, zerlegeAdresse, absender,
+  ER, erkenne, zuRechnung, nachrechnen, zerlegeAdresse, absender, firmaUnklarText,
   oeffner: { docx: ENG.oeffne, odt: ENG.oeffneOdt, xlsx: ENG.oeffneXlsx, ods: ENG.oeffneOds },
 };
 

@@ -8,7 +8,7 @@ import * as ER from '../../src/core/index.js';
 import { oeffne, oeffneOdt, oeffneXlsx, oeffneOds } from '../../src/eng/index.js';
 import { erkenne } from '../../src/eng/erkenne.js';
 import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
-import { absender } from '../../src/eng/absender.js';
+import { absender, firmaUnklarText } from '../../src/eng/absender.js';
 import { fassungen } from './korpus-hilfe.js';
 import { verarbeite as verarbeiteMit, vergleiche as vergleicheMit, einordnen } from './korpus-lauf.js';
 import * as G from '../fixtures/generator.js';
@@ -20,7 +20,7 @@ import { KORPUS_NEU, ERWARTET_NEU } from '../fixtures/korpus-neu.js';
 import { ciiCheckOk } from '../helfer/ciicheck.js';
 
 const MOTOR = {
-  ER, erkenne, zuRechnung, nachrechnen, zerlegeAdresse, absender,
+  ER, erkenne, zuRechnung, nachrechnen, zerlegeAdresse, absender, firmaUnklarText,
   oeffner: { docx: oeffne, odt: oeffneOdt, xlsx: oeffneXlsx, ods: oeffneOds },
 };
 const verarbeite = (e, format, bytes) => verarbeiteMit(MOTOR, e, format, bytes);

@@ -15,12 +15,16 @@ export const STAMM = {
 function empfaengerTyp(ER, f, kunde) {
   if (f.leitweg) return 'behoerde';
   if (f.igl || f.reverseCharge) return 'eu';
+  if (f.empfaengerPerson) return 'privat';
   if (f.nichtSteuerbar && !f.kleinunternehmer && !f.befreiungsgrund) return 'drittland';
   if (kunde.land && kunde.land !== 'DE') return ER.EU.includes(kunde.land) ? 'eu' : 'drittland';
   return 'inland';
 }
 
-/** motor: {ER, oeffner: {docx, odt, xlsx, ods}, erkenne, zuRechnung, nachrechnen, zerlegeAdresse, absender}. */
+/**
+ * motor: {ER, oeffner: {docx, odt, xlsx, ods}, erkenne, zuRechnung, nachrechnen, zerlegeAdresse, absender,
+ * firmaUnklarText (absent in older engines)}.
+ */
 export async function verarbeite(motor, e, format, bytes) {
   const { ER } = motor;
   const dok = await motor.oeffner[format](bytes);
@@ -35,7 +39,9 @@ export async function verarbeite(motor, e, format, bytes) {
   if (f.leitweg) kunde.leitwegId = f.leitweg.value;
   inv.kunde = kunde;
   const typ = empfaengerTyp(ER, f, kunde);
-  const fehler = erk.err.length ? erk.err : motor.nachrechnen(inv, erk, typ);
+  // A letterhead whose name cannot be told from a tagline is refused, as in the workflow.
+  const fehlerAbs = abs.firmaKandidaten && motor.firmaUnklarText ? [motor.firmaUnklarText(abs.firmaKandidaten)] : [];
+  const fehler = [...fehlerAbs, ...(erk.err.length ? erk.err : motor.nachrechnen(inv, erk, typ))];
   inv.empfaengerTyp = typ;
   inv.format = ER.EMPF[typ].format;
   return { dok, abs, stamm, erk, inv, fehler, typ };
