@@ -9,8 +9,10 @@ const VERZEICHNIS_DEFEKT = 'ZIP-Verzeichnis defekt.';
 
 const MB = 1024 * 1024;
 // Office members are a few MB at most (pictures included); far beyond that is a ZIP bomb,
-// not an invoice, and must not take the page's memory.
-export const ZIP_GRENZEN = { eintrag: 100 * MB, gesamt: 250 * MB };
+// not an invoice, and must not take the page's memory. The XML parts a reader parses have
+// a cap of their own, lower: their text and tree cost several times their size, and a bomb
+// among them is then refused in a fraction of a second.
+export const ZIP_GRENZEN = { eintrag: 100 * MB, xml: 32 * MB, gesamt: 250 * MB };
 
 const CRC_TABELLE = (() => {
   const t = new Uint32Array(256);

@@ -44,9 +44,12 @@ const istName = (z) => z.length <= 80 && !KEIN_NAME_RE.test(z);
 const segmente = (z) => z.split(TRENN_RE).map((s) => s.trim()).filter(Boolean);
 const eng = (s) => s.replace(/\s+/g, ' ').trim();
 
+// Where the text is printed: a text box in the page's header or footer, or a sheet's print
+// header and footer, ranks like the header and footer themselves.
 function rangVon(it, adrPos) {
-  if (it.cont === 'header') return RANG_KOPF;
-  if (it.cont === 'footer') return RANG_FUSS;
+  const rolle = it.rolle ?? it.cont;
+  if (rolle === 'header') return RANG_KOPF;
+  if (rolle === 'footer') return RANG_FUSS;
   return it.i < adrPos ? RANG_VOR : RANG_NACH;
 }
 

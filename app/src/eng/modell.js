@@ -56,11 +56,20 @@ function boxenVon(p) {
   return aus;
 }
 
+/**
+ * Where a text is printed, for the rules that read the sender: "header" and "footer" (the
+ * page's header and footer, text boxes in them included), "box" (a text box or frame in the
+ * body) and "body". `cont` says how the text is held, `rolle` where it stands.
+ */
+export const ROLLEN = Object.freeze(['header', 'body', 'footer', 'box']);
+const rolleVon = (bereich, cont) => (cont === 'tb' && bereich === 'body' ? 'box' : bereich);
+
 /** Word-shaped handle → {items, tables} in reading order. */
 export function sammle(dok) {
   const items = [];
   const tables = [];
   let boxNr = 0;
+  let bereich = 'body';
 
   const absatz = (p, cont, box, ort) => {
     for (const tb of boxenVon(p)) {
@@ -71,7 +80,7 @@ export function sammle(dok) {
         else if (ist(k, W, 'sdt')) behaelter(kind(k, W, 'sdtContent'), 'tb', id);
       }
     }
-    const it = { i: items.length, p, cont, text: pText(p).trimEnd() };
+    const it = { i: items.length, p, cont, rolle: rolleVon(bereich, cont), text: pText(p).trimEnd() };
     if (box) it.box = box;
     if (ort) { it.ti = ort.ti; it.ri = ort.ri; it.ci = ort.ci; }
     items.push(it);
@@ -104,7 +113,7 @@ export function sammle(dok) {
   };
 
   const tabelle = (tbl, cont, box) => {
-    const rec = { ti: tables.length, el: tbl, cont, rows: [] };
+    const rec = { ti: tables.length, el: tbl, cont, rolle: rolleVon(bereich, cont), rows: [] };
     if (box) rec.box = box;
     tables.push(rec);
     for (const tr of zeilenVon(tbl)) {
@@ -131,10 +140,13 @@ export function sammle(dok) {
 
   const namen = Object.keys(dok.parts ?? {});
   const wurzel = (name) => dok.parts[name] && dok.parts[name].documentElement;
+  bereich = 'header';
   for (const n of namen) if (n.includes('header')) behaelter(wurzel(n), 'header', null);
+  bereich = 'body';
   const main = dok.parts['word/document.xml'];
   const body = main ? main.getElementsByTagNameNS(W, 'body')[0] : null;
   behaelter(body, 'body', null);
+  bereich = 'footer';
   for (const n of namen) if (n.includes('footer')) behaelter(wurzel(n), 'footer', null);
   return { items, tables };
 }

@@ -37,22 +37,28 @@ export class Paket {
 
   hat(name) { return this.files.some((f) => f.name === name); }
 
-  /** Inflates the members named (a list of names or a test) that are not inflated yet. */
-  lies(namen) {
+  /**
+   * Inflates the members named (a list of names or a test) that are not inflated yet;
+   * `maxEintrag` lowers the cap per member (the XML parts a reader parses).
+   */
+  lies(namen, maxEintrag = ER.ZIP_GRENZEN.eintrag) {
     const will = typeof namen === 'function' ? namen : (n) => namen.includes(n);
     // one inflation at a time, so that the caps count every member once
-    const lauf = this.#reihe.then(() => this.#entpacke(will));
+    const lauf = this.#reihe.then(() => this.#entpacke(will, maxEintrag));
     this.#reihe = lauf.catch(() => {});
     return lauf;
   }
 
   /** Bytes of the first member with that name (inflated on first use), or null. */
-  async daten(name) {
+  async daten(name, maxEintrag) {
     const f = this.files.find((e) => e.name === name);
     if (!f) return null;
-    if (!f.geladen) await this.lies([name]);
+    if (!f.geladen) await this.lies([name], maxEintrag);
     return f.data;
   }
+
+  /** Like `lies`, under the cap for XML parts that are parsed. */
+  liesXml(namen) { return this.lies(namen, ER.ZIP_GRENZEN.xml); }
 
   /** Every member inflated, for writing the package back. */
   async alle() {
@@ -60,11 +66,12 @@ export class Paket {
     return this.files;
   }
 
-  async #entpacke(will) {
+  async #entpacke(will, maxEintrag) {
     const namen = new Set(this.files.filter((f) => !f.geladen && will(f.name)).map((f) => f.name));
     if (!namen.size) return;
     const aus = await ER.unzip(this.#bytes, {
       nur: (n) => namen.has(n),
+      maxEintrag,
       maxGesamt: Math.max(0, ER.ZIP_GRENZEN.gesamt - this.#entpackt),
     });
     // same directory, same order: the k-th result is the k-th entry with a wanted name
