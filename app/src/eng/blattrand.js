@@ -22,10 +22,11 @@ const ZEILE_CM = 0.452;
 
 /**
  * Excel's header and footer code → the texts of its sections in the order left, centre,
- * right. "&L", "&C", "&R" start a section; "&&" is an ampersand; fonts (&"Arial,Bold"),
+ * right. "&L", "&C", "&R" start a section; "&&" (or "&" before no code) is an ampersand; fonts (&"Arial,Bold"),
  * sizes (&12), colours (&KFF0000) and switches give no text; fields (page, pages, date,
  * time, file, path, sheet, picture) give none either: a printing date is no invoice date.
  */
+const CODES = new Set('PNDTFAZGBIUESXYOH+-'.split(''));
 export function kopfzeileAbschnitte(code) {
   const aus = { L: '', C: '', R: '' };
   const s = String(code ?? '');
@@ -40,6 +41,8 @@ export function kopfzeileAbschnitte(code) {
     if (n === '"') { const e = s.indexOf('"', i + 2); i = e < 0 ? s.length : e + 1; continue; }
     if (n >= '0' && n <= '9') { i += 2; while (i < s.length && s[i] >= '0' && s[i] <= '9') i++; continue; }
     if (n === 'K') { const m = /^(?:[0-9A-Fa-f]{6}|\d\d[+-]\d{3})/.exec(s.slice(i + 2, i + 8)); i += 2 + (m ? m[0].length : 0); continue; }
+    // an ampersand before anything that is no code is a plain one
+    if (!CODES.has(n)) { aus[ab] += '&'; i++; continue; }
     i += 2;
   }
   return [aus.L, aus.C, aus.R].map((t) => t.replace(/\r/g, '').trim()).filter(Boolean);
