@@ -1,0 +1,34 @@
+// Run as a child process by bombe.test.js: opens each office format with a ZIP bomb in
+// the part its reader parses (the directory declares a few KB, the data inflate to
+// gigabytes) and reports per format the message and the time, and the process's peak
+// memory. A process of its own, so that the peak is this work's and nothing else's.
+import '../eng/umgebung.js';
+import * as G from '../fixtures/generator.js';
+import * as ENG from '../../src/eng/index.js';
+
+const MB = 1024 * 1024;
+const mb = Number(process.argv[2] ?? 2048);
+const roh = await G.nullenBombe(mb);
+const RECHNUNG = {
+  text: { inhalt: ['Rechnung Nr. 1'] },
+  blatt: { blaetter: [{ zeilen: [['Rechnung Nr. 1']] }] },
+};
+const FAELLE = [
+  ['docx', ENG.oeffne, RECHNUNG.text, 'word/document.xml'],
+  ['docx-kopf', ENG.oeffne, { ...RECHNUNG.text, kopf: ['Kopf'] }, 'word/header1.xml'],
+  ['xlsx', ENG.oeffneXlsx, RECHNUNG.blatt, 'xl/worksheets/sheet1.xml'],
+  ['xlsx-zeichnung', ENG.oeffneXlsx, { blaetter: [{ ...RECHNUNG.blatt.blaetter[0], formen: [{ zeile: 0, spalte: 2, absaetze: ['Box'] }] }] }, 'xl/drawings/drawing1.xml'],
+  ['odt', ENG.oeffneOdt, RECHNUNG.text, 'content.xml'],
+  ['ods', ENG.oeffneOds, RECHNUNG.blatt, 'content.xml'],
+];
+const aus = { faelle: [] };
+for (const [fall, leser, desc, teil] of FAELLE) {
+  const format = fall.split('-')[0];
+  const teile = G.teile(desc, format).map((d) => (d.name === teil ? { name: teil, roh, groesse: 4096 } : d));
+  const bytes = G.packeRoh(teile);
+  const t0 = performance.now();
+  const meldung = await leser(bytes).then(() => null, (f) => f.message);
+  aus.faelle.push({ fall, teil, ms: Math.round(performance.now() - t0), meldung, gepacktMB: +(bytes.length / MB).toFixed(1) });
+}
+aus.spitzeMB = Math.round(process.resourceUsage().maxRSS / 1024);
+process.stdout.write(JSON.stringify(aus));
