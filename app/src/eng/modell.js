@@ -61,7 +61,6 @@ function boxenVon(p) {
  * page's header and footer, text boxes in them included), "box" (a text box or frame in the
  * body) and "body". `cont` says how the text is held, `rolle` where it stands.
  */
-export const ROLLEN = Object.freeze(['header', 'body', 'footer', 'box']);
 const rolleVon = (bereich, cont) => (cont === 'tb' && bereich === 'body' ? 'box' : bereich);
 
 /** Word-shaped handle → {items, tables} in reading order. */
