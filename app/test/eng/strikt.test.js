@@ -9,6 +9,8 @@ import * as ENG from '../../src/eng/index.js';
 import { erkenne } from '../../src/eng/erkenne.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_RAND } from '../fixtures/korpus-rand.js';
+import { uebersetzer } from '../../src/i18n/uebersetzen.js';
+import { EN } from '../../src/i18n/woerterbuch.js';
 
 // Transitional → Strict, as Word and Excel write it when saving "Strict Open XML"; the
 // package's own vocabulary (content types, package relationships) is the same in both.
@@ -54,7 +56,16 @@ test('ein Hauptteil in einem unbekannten Vokabular wird mit einem Satz abgelehnt
   const fremd = 'http://example.org/anderes-format';
   const docx = G.teile({ inhalt: ['Rechnung Nr. 1'] }, 'docx').map((d) => (d.name === 'word/document.xml'
     ? { ...d, text: `<?xml version="1.0"?><w:document xmlns:w="${fremd}"><w:body><w:p><w:r><w:t>Rechnung Nr. 1</w:t></w:r></w:p></w:body></w:document>` } : d));
-  await assert.rejects(ENG.oeffne(await G.packe(docx)), { message: `Die Word-Datei wird nicht gelesen: ihr Hauptteil ist in einem unbekannten Format („${fremd}“).` });
+  const { trText } = uebersetzer(EN, true);
+  await assert.rejects(ENG.oeffne(await G.packe(docx)), (f) => {
+    assert.equal(f.message, `Die Word-Datei wird nicht gelesen: ihr Hauptteil ist in einem unbekannten Format („${fremd}“).`);
+    assert.equal(trText(f.message), `The Word file is not read: its main part is in an unknown format (“${fremd}”).`);
+    return true;
+  });
   const xlsx = G.teile({ blaetter: [{ zeilen: [['x']] }] }, 'xlsx').map((d) => (d.name === 'xl/workbook.xml' ? { ...d, text: d.text.replace('http://schemas.openxmlformats.org/spreadsheetml/2006/main', fremd) } : d));
-  await assert.rejects(ENG.oeffneXlsx(await G.packe(xlsx)), { message: `Die Excel-Datei wird nicht gelesen: ihre Arbeitsmappe ist in einem unbekannten Format („${fremd}“).` });
+  await assert.rejects(ENG.oeffneXlsx(await G.packe(xlsx)), (f) => {
+    assert.equal(f.message, `Die Excel-Datei wird nicht gelesen: ihre Arbeitsmappe ist in einem unbekannten Format („${fremd}“).`);
+    assert.equal(trText(f.message), `The Excel file is not read: its workbook is in an unknown format (“${fremd}”).`);
+    return true;
+  });
 });
