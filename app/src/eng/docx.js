@@ -24,7 +24,7 @@ export async function oeffne(bytes) {
   if (wurzel.namespaceURI !== NS.w || wurzel.localName !== 'document') {
     throw new Error(`Die Word-Datei wird nicht gelesen: ihr Hauptteil ist in einem unbekannten Format („${wurzel.namespaceURI ?? ''}“).`);
   }
-  // Strict documents are read under the transitional names; written back as they were parsed
-  // they would mix both, so a writer must know.
+  // Strict documents are read under the transitional names; a writer that puts a part back
+  // must turn it into Strict again (`alsStrikt`), or the package would mix both.
   return strikt ? { files: paket.files, parts, paket, strikt } : { files: paket.files, parts, paket };
 }

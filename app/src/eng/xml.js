@@ -50,6 +50,11 @@ export const istStrikt = (text) => text.includes('http://purl.oclc.org/ooxml/');
 export function transitional(text) {
   return istStrikt(text) ? text.replace(STRIKT_RE, 'http://schemas.openxmlformats.org/$1/2006/$2') : text;
 }
+// The way back, for a part parsed from a Strict document and written into it again.
+const TRANSITIONAL_RE = /http:\/\/schemas\.openxmlformats\.org\/(wordprocessingml|spreadsheetml|drawingml|officeDocument|presentationml)\/2006\/([A-Za-z]+)/g;
+export function alsStrikt(text) {
+  return text.replace(TRANSITIONAL_RE, 'http://purl.oclc.org/ooxml/$1/$2');
+}
 
 /** Bytes (or text) of one package part → parsed document; German error when unusable. */
 export function leseXml(daten, name) {

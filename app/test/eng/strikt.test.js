@@ -69,3 +69,15 @@ test('ein Hauptteil in einem unbekannten Vokabular wird mit einem Satz abgelehnt
     return true;
   });
 });
+
+test('ein Teil eines Strict-Dokuments geht als Strict zurück ins Paket und liest sich wieder gleich', async () => {
+  const { alsStrikt } = await import('../../src/eng/xml.js');
+  const e = KORPUS.find((x) => x.format === 'docx');
+  const teile = G.teile(e.desc, 'docx').map((d) => (d.text ? { ...d, text: strikt(d.text) } : d));
+  const dok = await ENG.oeffne(await G.packe(teile));
+  const zurueck = alsStrikt(new XMLSerializer().serializeToString(dok.parts['word/document.xml']));
+  assert.match(zurueck, /xmlns:w="http:\/\/purl\.oclc\.org\/ooxml\/wordprocessingml\/main"/);
+  assert.doesNotMatch(zurueck, /schemas\.openxmlformats\.org\/(wordprocessingml|officeDocument)/);
+  const wieder = await ENG.oeffne(await G.packe(teile.map((d) => (d.name === 'word/document.xml' ? { ...d, text: zurueck } : d))));
+  assert.deepEqual(sicht(wieder), sicht(dok));
+});
