@@ -128,3 +128,16 @@ test('Verkäuferdaten nur im Druckfuß, in einem Textfeld, in einem Rahmen: die 
     assert.ok(r.fehler.length + r.pruef.err.length > 0, e.id + ': ohne Druckfuß, Textfeld oder Rahmen abgelehnt');
   }
 });
+
+test('Word: Absätze, Zeilen und Zellen in Custom-XML-Hüllen und Alternativinhalten zählen, die Ersatzfassung einmal nicht', async () => {
+  const p = (t) => `<w:p><w:r><w:t>${t}</w:t></w:r></w:p>`;
+  const cx = (inhalt) => `<w:customXml w:element="feld">${inhalt}</w:customXml>`;
+  const tc = (t) => `<w:tc>${p(t)}</w:tc>`;
+  const body = cx(p('Rechnung Nr. 7') + cx(p('verschachtelt')))
+    + `<mc:AlternateContent><mc:Choice Requires="w14">${p('Wahl')}</mc:Choice><mc:Fallback>${p('Ersatz')}</mc:Fallback></mc:AlternateContent>`
+    + `<w:tbl>${cx(`<w:tr>${tc('A')}${cx(tc('B'))}</w:tr>`)}<w:tr>${tc('C')}<w:tc>${cx(p('D'))}</w:tc></w:tr></w:tbl>`;
+  const desc = { inhalt: [{ roh: body }] };
+  const m = ENG.sammle(await ENG.oeffne(await G.erzeuge(desc, 'docx')));
+  assert.deepEqual(m.items.map((it) => it.text), ['Rechnung Nr. 7', 'verschachtelt', 'Wahl', 'A', 'B', 'C', 'D']);
+  assert.deepEqual(m.tables[0].rows.map((r) => r.cells.map((c) => c.paras.map((x) => x.text).join())), [['A', 'B'], ['C', 'D']]);
+});
