@@ -197,7 +197,8 @@ export function xlsxModell(dok, index) {
   const rows = [];
   // Print header first, footer last, and each box just ahead of the row its anchor cell is in,
   // as text boxes stand ahead of their anchor in a Word document.
-  const rand = (text, cont, extra) => items.push({ i: items.length, p: null, cont, rolle: cont === 'tb' ? 'box' : cont, text, ...extra });
+  const sauber = (t) => t.replace(/\r/g, '').replace(/\u00a0/g, ' ').trimEnd();
+  const rand = (text, cont, extra) => items.push({ i: items.length, p: null, cont, rolle: cont === 'tb' ? 'box' : cont, text: sauber(text), ...extra });
   for (const t of blatt.kopf ?? []) rand(t, 'header');
   const boxen = blatt.boxen ?? [];
   let b = 0;
@@ -209,7 +210,7 @@ export function xlsxModell(dok, index) {
     const cells = [];
     for (let c = 0; c <= blatt.maxC; c++) {
       const roh = blatt.zellen[r + ':' + c] ?? '';
-      const it = { i: items.length, p: null, cont: 'xls', rolle: 'body', text: roh.replace(/\r/g, '').replace(/\u00a0/g, ' ').trimEnd(), ti: 0, ri: r, ci: c };
+      const it = { i: items.length, p: null, cont: 'xls', rolle: 'body', text: sauber(roh), ti: 0, ri: r, ci: c };
       items.push(it);
       cells.push({ el: null, paras: [it] });
     }
