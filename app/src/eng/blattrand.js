@@ -82,12 +82,18 @@ export function xlsxBoxen(zeichnung) {
   const boxen = [];
   const wurzel = zeichnung?.documentElement;
   if (!wurzel) return boxen;
-  for (const anker of kinder(wurzel)) {
+  // anchors, those wrapped in alternate content taken from its chosen branch
+  const anker = [];
+  for (const k of kinder(wurzel)) {
+    if (ist(k, NS.mc, 'AlternateContent')) anker.push(...kinder(kinder(k).find((x) => ist(x, NS.mc, 'Choice')) ?? null));
+    else anker.push(k);
+  }
+  for (const a of anker) {
     let r = 0, c = 0;
-    const von = kinder(anker).find((k) => ist(k, XDR, 'from'));
+    const von = kinder(a).find((k) => ist(k, XDR, 'from'));
     if (von) { r = zahl(von, 'row'); c = zahl(von, 'col'); }
     else {
-      const pos = kinder(anker).find((k) => ist(k, XDR, 'pos'));
+      const pos = kinder(a).find((k) => ist(k, XDR, 'pos'));
       r = Math.floor((Number(pos?.getAttribute('y')) || 0) / ZEILE_EMU);
     }
     // every shape of the anchor, groups looked through, the fallback of alternate content skipped
@@ -99,7 +105,7 @@ export function xlsxBoxen(zeichnung) {
         else such(k);
       }
     };
-    such(anker);
+    such(a);
     for (const sp of formen) {
       const body = kinder(sp).find((k) => ist(k, XDR, 'txBody'));
       const absaetze = body ? kinder(body).filter((k) => ist(k, A, 'p')).map(aText).filter(Boolean) : [];

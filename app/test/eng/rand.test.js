@@ -141,3 +141,20 @@ test('Word: Absätze, Zeilen und Zellen in Custom-XML-Hüllen und Alternativinha
   assert.deepEqual(m.items.map((it) => it.text), ['Rechnung Nr. 7', 'verschachtelt', 'Wahl', 'A', 'B', 'C', 'D']);
   assert.deepEqual(m.tables[0].rows.map((r) => r.cells.map((c) => c.paras.map((x) => x.text).join())), [['A', 'B'], ['C', 'D']]);
 });
+
+test('Excel-Zeichnungen: Gruppen, absolute Anker und Alternativinhalte, jede Form einmal', async () => {
+  const { xlsxBoxen } = await import('../../src/eng/blattrand.js');
+  const ns = 'xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"';
+  const sp = (...absaetze) => `<xdr:sp><xdr:txBody><a:bodyPr/>${absaetze.map((t) => `<a:p>${t}</a:p>`).join('')}</xdr:txBody></xdr:sp>`;
+  const r = (t) => `<a:r><a:t>${t}</a:t></a:r>`;
+  const xml = `<xdr:wsDr ${ns}>`
+    + `<xdr:twoCellAnchor><xdr:from><xdr:col>5</xdr:col><xdr:row>2</xdr:row></xdr:from><xdr:grpSp>${sp(r('Gruppe 1'))}${sp(r('Gruppe 2') + '<a:br/>' + r('zweite Zeile'))}</xdr:grpSp></xdr:twoCellAnchor>`
+    + `<xdr:absoluteAnchor><xdr:pos x="0" y="${190500 * 30}"/>${sp(r('Seite'), '', `<a:fld type="slidenum"><a:t>7</a:t></a:fld>`)}</xdr:absoluteAnchor>`
+    + `<mc:AlternateContent><mc:Choice Requires="a14"><xdr:oneCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:row>9</xdr:row></xdr:from>${sp(r('Wahl'))}</xdr:oneCellAnchor></mc:Choice>`
+    + `<mc:Fallback><xdr:oneCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:row>9</xdr:row></xdr:from>${sp(r('Ersatz'))}</xdr:oneCellAnchor></mc:Fallback></mc:AlternateContent>`
+    + `<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:row>1</xdr:row></xdr:from><xdr:pic/></xdr:twoCellAnchor></xdr:wsDr>`;
+  const doc = new DOMParser().parseFromString(xml, 'application/xml');
+  assert.deepEqual(xlsxBoxen(doc).map((b) => [b.r, b.c, b.absaetze]), [
+    [2, 5, ['Gruppe 1']], [2, 5, ['Gruppe 2\nzweite Zeile']], [30, 0, ['Seite', '7']], [9, 1, ['Wahl']],
+  ]);
+});
