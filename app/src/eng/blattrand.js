@@ -20,13 +20,16 @@ export const MAX_ABSAETZE = 2000;
 const ZEILE_EMU = 190500;
 const ZEILE_CM = 0.452;
 
+// Letters of Excel's header and footer codes that are fields or switches.
+const CODES = new Set('PNDTFAZGBIUESXYOH+-'.split(''));
+
 /**
  * Excel's header and footer code → the texts of its sections in the order left, centre,
- * right. "&L", "&C", "&R" start a section; "&&" (or "&" before no code) is an ampersand; fonts (&"Arial,Bold"),
- * sizes (&12), colours (&KFF0000) and switches give no text; fields (page, pages, date,
- * time, file, path, sheet, picture) give none either: a printing date is no invoice date.
+ * right. "&L", "&C", "&R" start a section; "&&", or an "&" before no code, is an ampersand;
+ * fonts (&"Arial,Bold"), sizes (&12), colours (&KFF0000) and switches give no text; fields
+ * (page, pages, date, time, file, path, sheet, picture) give none either: a printing date is
+ * no invoice date.
  */
-const CODES = new Set('PNDTFAZGBIUESXYOH+-'.split(''));
 export function kopfzeileAbschnitte(code) {
   const aus = { L: '', C: '', R: '' };
   const s = String(code ?? '');

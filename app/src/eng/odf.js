@@ -21,15 +21,15 @@ export const ODS_MAX_ZELLEN = 500000;
 const MAX_ZEILEN = 1048576;
 const MAX_SPALTEN = 16384;
 
-// Only mimetype, content.xml and (for texts) styles.xml are inflated; pictures,
-// thumbnails and the rest stay packed until the package is written back.
-export async function odfOeffnen(bytes, mime, falsch, mitStilen = true) {
+// Only mimetype, content.xml and styles.xml (master pages with headers and footers) are
+// inflated; pictures, thumbnails and the rest stay packed until the package is written back.
+export async function odfOeffnen(bytes, mime, falsch) {
   const paket = oeffnePaket(bytes);
-  await paket.liesXml(mitStilen ? ['mimetype', 'content.xml', 'styles.xml'] : ['mimetype', 'content.xml']);
+  await paket.liesXml(['mimetype', 'content.xml', 'styles.xml']);
   if (paket.hat('mimetype') && ER.utf8(await paket.daten('mimetype')).trim() !== mime) throw new Error(falsch);
   if (!paket.hat('content.xml')) throw new Error('Die OpenDocument-Datei ist beschädigt (content.xml fehlt).');
   const content = leseXml(await paket.daten('content.xml'), 'content.xml');
-  const styles = mitStilen && paket.hat('styles.xml') ? leseXml(await paket.daten('styles.xml'), 'styles.xml') : null;
+  const styles = paket.hat('styles.xml') ? leseXml(await paket.daten('styles.xml'), 'styles.xml') : null;
   return { files: paket.files, paket, content, styles };
 }
 
@@ -159,7 +159,7 @@ function kopfUndFuss(content, styles, body) {
 }
 
 export async function oeffneOdt(bytes) {
-  const { files, paket, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.text', 'Das ist kein Textdokument (.odt).', true);
+  const { files, paket, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.text', 'Das ist kein Textdokument (.odt).');
   const body = alle(content, O, 'text')[0];
   if (!body) throw new Error('Kein Text in der .odt gefunden.');
   const ctx = { rest: ODT_MAX_ZEICHEN };
@@ -216,7 +216,7 @@ export function odsAnzeige(zelle, text) {
 
 export async function oeffneOds(bytes) {
   // styles.xml holds the master pages with the sheets' print headers and footers
-  const { files, paket, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.spreadsheet', 'Das ist keine Tabelle (.ods).', true);
+  const { files, paket, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.spreadsheet', 'Das ist keine Tabelle (.ods).');
   const seiteVon = odsSeitenVonTabellen(content);
   const versteckt = new Set();
   for (const auto of alle(content, O, 'automatic-styles')) {
