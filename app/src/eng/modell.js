@@ -68,10 +68,30 @@ function huellenInhalt(k) {
 
 /**
  * Where a text is printed, for the rules that read the sender: "header" and "footer" (the
- * page's header and footer, text boxes in them included), "box" (a text box or frame in the
- * body) and "body". `cont` says how the text is held, `rolle` where it stands.
+ * page's header and footer, text boxes in them and boxes placed in the top or bottom
+ * margin included), "box" (another text box or frame in the body) and "body". `cont` says
+ * how the text is held, `rolle` where it stands.
  */
-const rolleVon = (bereich, cont) => (cont === 'tb' && bereich === 'body' ? 'box' : bereich);
+const WP = 'http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing';
+const VML = 'urn:schemas-microsoft-com:vml';
+function randLage(tb) {
+  for (let n = tb.parentNode; n && n.nodeType === 1 && !ist(n, W, 'p'); n = n.parentNode) {
+    if (ist(n, WP, 'anchor')) {
+      const v = kind(n, WP, 'positionV');
+      const bezug = v ? v.getAttribute('relativeFrom') : null;
+      if (bezug === 'topMargin') return 'header';
+      if (bezug === 'bottomMargin') return 'footer';
+      return null;
+    }
+    if (n.namespaceURI === VML && n.getAttribute('style')) {
+      const stil = n.getAttribute('style');
+      if (/mso-position-vertical-relative:\s*top-margin-area/i.test(stil)) return 'header';
+      if (/mso-position-vertical-relative:\s*bottom-margin-area/i.test(stil)) return 'footer';
+      return null;
+    }
+  }
+  return null;
+}
 
 /** Word-shaped handle → {items, tables} in reading order. */
 export function sammle(dok) {
@@ -79,10 +99,17 @@ export function sammle(dok) {
   const tables = [];
   let boxNr = 0;
   let bereich = 'body';
+  let kastenRolle = 'box';
+  const rolleVon = (cont) => (cont === 'tb' ? kastenRolle : bereich);
 
   const absatz = (p, cont, box, ort) => {
-    for (const tb of boxenVon(p)) behaelter(tb, 'tb', 'tb' + boxNr++);
-    const it = { i: items.length, p, cont, rolle: rolleVon(bereich, cont), text: pText(p).trimEnd() };
+    for (const tb of boxenVon(p)) {
+      const vorher = kastenRolle;
+      kastenRolle = bereich === 'body' ? randLage(tb) ?? 'box' : bereich;
+      behaelter(tb, 'tb', 'tb' + boxNr++);
+      kastenRolle = vorher;
+    }
+    const it = { i: items.length, p, cont, rolle: rolleVon(cont), text: pText(p).trimEnd() };
     if (box) it.box = box;
     if (ort) { it.ti = ort.ti; it.ri = ort.ri; it.ci = ort.ci; }
     items.push(it);
@@ -108,7 +135,7 @@ export function sammle(dok) {
   };
 
   const tabelle = (tbl, cont, box) => {
-    const rec = { ti: tables.length, el: tbl, cont, rolle: rolleVon(bereich, cont), rows: [] };
+    const rec = { ti: tables.length, el: tbl, cont, rolle: rolleVon(cont), rows: [] };
     if (box) rec.box = box;
     tables.push(rec);
     for (const tr of stueckeVon(tbl, 'tr')) {

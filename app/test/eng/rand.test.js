@@ -158,3 +158,16 @@ test('Excel-Zeichnungen: Gruppen, absolute Anker und Alternativinhalte, jede For
     [2, 5, ['Gruppe 1']], [2, 5, ['Gruppe 2\nzweite Zeile']], [30, 0, ['Seite', '7']], [9, 1, ['Wahl']],
   ]);
 });
+
+test('Word: ein Textfeld im oberen oder unteren Seitenrand gilt als Kopf- oder Fußzeile, eines im Text als Kasten', async () => {
+  const desc = { inhalt: ['Text', { box: ['Fußkasten'] }, { box: ['Kopfkasten'], opt: { nurVml: true } }, { box: ['Kasten'] }] };
+  let zahl = 0;
+  const teile = G.teile(desc, 'docx').map((d) => (d.name !== 'word/document.xml' ? d : {
+    ...d,
+    text: d.text.replace(/<wp:positionV relativeFrom="paragraph">/, () => (zahl++, '<wp:positionV relativeFrom="bottomMargin">'))
+      .replace(/(<v:shape id="Textfeld2"[^>]*style=")/, '$1mso-position-vertical-relative:top-margin-area;'),
+  }));
+  assert.equal(zahl, 1);
+  const m = ENG.sammle(await ENG.oeffne(await G.packe(teile)));
+  assert.deepEqual(sicht(m), [['body', 'Text'], ['footer', 'Fußkasten'], ['body', ''], ['header', 'Kopfkasten'], ['body', ''], ['box', 'Kasten'], ['body', '']].filter(([, t]) => t));
+});
