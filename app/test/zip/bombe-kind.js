@@ -1,6 +1,6 @@
 // Run as a child process by bombe.test.js: opens each office format with a ZIP bomb in
 // the part its reader parses (the directory declares a few KB, the data inflate to
-// gigabytes) and reports the message, the time and the process's peak memory. One case
+// gigabytes) and reports the message, the time (wall and processor) and the process's peak memory. One case
 // per process (named by the second argument, all when none), so that the peak is its own.
 import '../eng/umgebung.js';
 import * as G from '../fixtures/generator.js';
@@ -32,8 +32,10 @@ for (const [fall, leser, desc, teil] of FAELLE.filter(([f]) => !process.argv[3] 
   const teile = G.teile(desc, format).map((d) => (bombe(d.name) ? { name: d.name, roh: typeof teil === 'string' ? roh : knapp, groesse: 4096 } : d));
   const bytes = G.packeRoh(teile);
   const t0 = performance.now();
+  const c0 = process.cpuUsage();
   const meldung = await leser(bytes).then(() => null, (f) => f.message);
-  aus.faelle.push({ fall, teil: String(teil), ms: Math.round(performance.now() - t0), meldung, gepacktMB: +(bytes.length / MB).toFixed(1) });
+  const cpu = process.cpuUsage(c0);
+  aus.faelle.push({ fall, teil: String(teil), ms: Math.round(performance.now() - t0), cpuMs: Math.round((cpu.user + cpu.system) / 1000), meldung, gepacktMB: +(bytes.length / MB).toFixed(1) });
 }
 aus.spitzeMB = Math.round(process.resourceUsage().maxRSS / 1024);
 process.stdout.write(JSON.stringify(aus));

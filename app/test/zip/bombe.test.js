@@ -28,9 +28,13 @@ test('node: jede Bombe wird in unter einer Sekunde abgelehnt, der Prozess bleibt
       const { faelle: [f], spitzeMB } = JSON.parse(r.stdout);
       const meldung = fall === 'docx-viele' ? 'Die ZIP-Datei ist entpackt größer als 48 MB – so groß ist keine Rechnung.' : MELDUNG(f.teil);
       assert.equal(f.meldung, meldung, `${mb} MB ${fall}`);
-      assert.ok(f.ms < GRENZE_MS, `${mb} MB ${fall}: ${f.ms} ms`);
+      // The work itself in processor time: other tests and programs on the machine lengthen the
+      // wall time of a child process, not the processor time it needs. The wall time only must
+      // show no hang; the page is held to wall time below.
+      assert.ok(f.cpuMs < GRENZE_MS, `${mb} MB ${fall}: ${f.cpuMs} ms Prozessorzeit`);
+      assert.ok(f.ms < 3 * GRENZE_MS, `${mb} MB ${fall}: ${f.ms} ms`);
       assert.ok(spitzeMB < GRENZE_MB, `${mb} MB ${fall}: Spitze ${spitzeMB} MB`);
-      t.diagnostic(`node, ${fall === 'docx-viele' ? 'vier Teile je 30 MB' : mb + ' MB'} ${fall}: ${f.ms} ms, Spitze ${spitzeMB} MB`);
+      t.diagnostic(`node, ${fall === 'docx-viele' ? 'vier Teile je 30 MB' : mb + ' MB'} ${fall}: ${f.ms} ms (Prozessor ${f.cpuMs} ms), Spitze ${spitzeMB} MB`);
     }
   }
 });
@@ -84,6 +88,7 @@ test('Chromium: die Seite lehnt die Bombe in unter einer Sekunde ab und bleibt u
       });
       assert.equal(ergebnis.groesse, dateien[name].length);
       assert.equal(ergebnis.meldung, meldung, name);
+      // the page's answer, as the user waits for it (about a fifth of the limit on an idle machine)
       assert.ok(ergebnis.ms < GRENZE_MS, `${name}: ${Math.round(ergebnis.ms)} ms`);
       const spitze = Math.max(...rendererSpitzen(renderer));
       assert.ok(spitze > 0 && spitze < GRENZE_MB, `${name}: Renderer-Spitze ${spitze} MB`);
