@@ -4,6 +4,7 @@
 import { PRUEFUNG } from './woerterbuch-pruefung.js';
 import { DATEIEN } from './woerterbuch-dateien.js';
 import { ABLAUF } from './woerterbuch-ablauf.js';
+import { ERKENNUNG } from './woerterbuch-erkennung.js';
 import { PANEL } from './woerterbuch-panel.js';
 import { ABSENDER } from './woerterbuch-absender.js';
 
@@ -386,4 +387,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...PANEL, ...ABSENDER });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...PANEL, ...ABSENDER, ...ERKENNUNG });
