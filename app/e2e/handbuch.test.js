@@ -161,7 +161,11 @@ async function rundgang(sprache) {
   const ablage = join(ablageWurzel, sprache, 'Tarvelo');
   mkdirSync(ablage, { recursive: true });
   const host = await starteHost({
-    env: { KARVO_SPRACHE: sprache, KARVO_ABLAGE: ablage, LANG: 'de_DE.UTF-8', LC_ALL: 'de_DE.UTF-8', DISPLAY: '', WAYLAND_DISPLAY: '' },
+    // the account and computer names the consent dialog shows, as on an office computer
+    env: {
+      KARVO_SPRACHE: sprache, KARVO_ABLAGE: ablage, LANG: 'de_DE.UTF-8', LC_ALL: 'de_DE.UTF-8', DISPLAY: '', WAYLAND_DISPLAY: '',
+      USERNAME: 'anna', COMPUTERNAME: 'BUERO-PC',
+    },
   });
   const seite = await neueSeite(browser, { locale: sprache === 'de' ? 'de-DE' : 'en-GB' });
   try {
