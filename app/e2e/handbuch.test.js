@@ -14,6 +14,7 @@ import { starteHost, WURZEL } from './helfer/host.js';
 import { starteBrowser, neueSeite } from './helfer/browser.js';
 import { dokument, pdfaVon, hineinziehen, zustimmen, karte, erzeugen } from './ablauf-hilfe.js';
 import * as G from '../test/fixtures/generator.js';
+import { VERKAEUFER } from '../test/fixtures/korpus-hilfe.js';
 
 const BILDER = join(WURZEL, 'app', 'texte', 'bilder');
 const BREITE = 1100;
@@ -154,7 +155,11 @@ const TEXTE = {
 };
 
 // The seller of the sample invoice, typed into the settings as a user would.
-const FIRMA = { firma: 'Weber IT-Beratung', strasse: 'Lindenstraße 12', plz: '10115', ort: 'Berlin', tel: '030 1234567', email: 'info@weber-it.example' };
+const W = VERKAEUFER.weber;
+const FIRMA = {
+  firma: W.firma, strasse: W.strasse, plz: W.plz, ort: W.ort, kontakt: W.inhaber, tel: W.tel, email: W.mail,
+  stnr: W.steuernr, ustid: W.ustid, iban: W.iban, bic: W.bic,
+};
 
 async function rundgang(sprache) {
   const t = TEXTE[sprache];
@@ -209,7 +214,7 @@ async function rundgang(sprache) {
     // The buyer of the converted invoice was taken over into the customers.
     await seite.click('#nav [data-t="kunden"]');
     await seite.waitForSelector('#kundenListe .kundenZeile');
-    await bild(seite, 'kunden', sprache);
+    await bild(seite, 'kunden', sprache, await seite.$('#t-kunden .card'));
 
     await seite.click('#nav [data-t="hilfe"]');
     await seite.click('[data-zub="browser"]');
