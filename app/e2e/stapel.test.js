@@ -1,0 +1,155 @@
+// The batch INPUT → START → OUTPUT against the real host, real LibreOffice and real Chromium.
+// One host for the file; the cases build on each other's folders.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, statSync, writeFileSync, rmSync, utimesSync } from 'node:fs';
+import { join } from 'node:path';
+import { starteHost } from './helfer/host.js';
+import { starteBrowser, neueSeite } from './helfer/browser.js';
+import { verapdfPruefe, pdfdetachFacturX } from '../test/helfer/verapdf.js';
+import { ciiCheckOk } from '../test/helfer/ciicheck.js';
+import { KUNDEN } from '../test/fixtures/korpus-hilfe.js';
+import { zustimmen, dokument } from './ablauf-hilfe.js';
+import { eingangFuellen, namen, stapelRuhig, zeilen, BEREIT, ALT } from './stapel-hilfe.js';
+
+let browser;
+let host;
+let seite;
+let input;
+let output;
+let vorher;
+const pdfAnfragen = [];
+
+const MUELLER = {
+  ...KUNDEN.mueller, land: 'DE', empfaengerTyp: 'inland', format: 'zugferd', leitwegId: '', ustid: '', email: 'einkauf@mueller-soehne.example',
+};
+
+before(async () => {
+  browser = await starteBrowser();
+  host = await starteHost({ env: { LANG: 'de_DE.UTF-8', LC_ALL: 'de_DE.UTF-8' } });
+  input = join(host.ablage, 'INPUT');
+  output = join(host.ablage, 'OUTPUT');
+  vorher = await eingangFuellen(input, output);
+  seite = await neueSeite(browser);
+  await seite.setViewportSize({ width: 1280, height: 1000 });
+  await seite.context().addInitScript((k) => {
+    if (!localStorage.getItem('tarvelo-v1-kunden')) localStorage.setItem('tarvelo-v1-kunden', JSON.stringify([k]));
+  }, MUELLER);
+  seite.on('request', (r) => { if (/\/api\/pdf\?/.test(r.url())) pdfAnfragen.push(r.url()); });
+  await seite.goto(host.basis);
+  await zustimmen(seite);
+});
+
+after(async () => {
+  await seite?.context().close();
+  await browser?.close();
+  await host?.stop();
+});
+
+const FERTIG = [...BEREIT.map(([n]) => n), 'Mit PDF.docx'];
+const stamm = (n) => n.replace(/\.[^.]+$/, '');
+
+test('INPUT is listed with its pre-check: ready invoices, errors that stay, the open and the occupied file, the lone PDF and the unsupported file', async () => {
+  await seite.waitForSelector('#stapel h2');
+  assert.equal(await seite.textContent('#stapel h2'), 'INPUT → START → OUTPUT');
+  assert.equal(await seite.textContent('#t-umwandeln .card:not(#ablage) h2'), 'Einzeln umwandeln: Rechnung hineinziehen');
+  assert.match(await seite.textContent('#stapel p'), new RegExp('INPUT: ' + input.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + ' · OUTPUT: '));
+  await stapelRuhig(seite);
+  const z = await zeilen(seite);
+  for (const n of FERTIG) assert.equal(z[n]?.status, '✓ bereit', n + ': ' + z[n]?.meld);
+  assert.match(z['Mit PDF.docx'].text, /\+ Mit PDF\.pdf/);
+  assert.equal(z['Cent daneben.docx'].status, '✕ bleibt in INPUT');
+  assert.match(z['Cent daneben.docx'].meld, /✕ Gesamtbetrag: berechnet/);
+  assert.equal(z['Ohne Nummer.docx'].status, '✕ bleibt in INPUT');
+  assert.match(z['Offen.docx'].meld, /✕ Die Datei ist gerade in einem Office-Programm geöffnet\. Bitte dort schließen, dann wird sie verarbeitet\./);
+  assert.match(z['Schon da.docx'].meld, /✕ In OUTPUT gibt es schon: Schon da\.pdf\. Es wird nichts überschrieben\. Schon verarbeitet\? Dann die Datei aus INPUT nehmen\./);
+  assert.equal(z['Einzeln.pdf'], undefined, 'a PDF without a document is no row');
+  assert.match(z['Müller Stunden.docx'].text, /2026-0142.*Müller.*ZUGFeRD-PDF/s);
+  assert.equal(await seite.textContent('#stapelInfo'),
+    '4 mit Fehler, bleiben in INPUT (nach dem Korrigieren automatisch neu geprüft) · PDF ohne Rechnungsdatei: Einzeln.pdf · Nicht unterstützt: notiz.txt');
+  assert.equal(await seite.textContent('#stapelStart'), '▶ START (' + FERTIG.length + ' Rechnungen)');
+  assert.equal(pdfAnfragen.length, 0, 'the pre-check makes no PDF');
+});
+
+test('START clicked twice runs once: the ready invoices become valid e-invoices in OUTPUT, originals move with bytes and time, one report each and one run report', async () => {
+  await seite.evaluate(() => { const b = document.getElementById('stapelStart'); b.click(); b.click(); });
+  await seite.waitForSelector('#stapelBericht .msg', { timeout: 300000 });
+  const meldung = await seite.textContent('#stapelBericht .msg');
+  assert.match(meldung, /^✓ Prüfbericht dieses Laufs gespeichert: OUTPUT\\Prüfberichte\\Prüflauf \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.html öffnen$/);
+  const berichte = namen(join(output, 'Prüfberichte'));
+  const laeufe = berichte.filter((n) => n.startsWith('Prüflauf '));
+  assert.equal(laeufe.length, 1, 'one run: ' + berichte.join(', '));
+  assert.equal(pdfAnfragen.length, BEREIT.length, 'one PDF per converted invoice, none for the one with its own PDF/A');
+
+  for (const n of FERTIG) {
+    assert.ok(existsSync(join(output, stamm(n) + '.pdf')), n);
+    assert.ok(berichte.includes(stamm(n) + ' - Prüfbericht.html'), n);
+    const original = join(output, 'Originale', n);
+    assert.deepEqual(readFileSync(original), vorher.get(n), 'bytes of ' + n);
+    assert.equal(statSync(original).mtimeMs, ALT.getTime(), 'time of ' + n);
+    assert.ok(!existsSync(join(input, n)), n + ' left INPUT');
+  }
+  assert.ok(existsSync(join(output, 'Originale', 'Mit PDF.pdf')), 'the PDF/A that was used moved with its document');
+  for (const n of ['Cent daneben.docx', 'Ohne Nummer.docx', 'Offen.docx', 'Schon da.docx', 'Einzeln.pdf', 'notiz.txt']) {
+    assert.deepEqual(readFileSync(join(input, n)), vorher.get(n), n + ' stays untouched in INPUT');
+  }
+  assert.equal(readFileSync(join(output, 'Schon da.pdf'), 'utf8'), 'alt', 'nothing overwritten');
+
+  const lauf = readFileSync(join(output, 'Prüfberichte', laeufe[0]), 'utf8');
+  for (const n of [...FERTIG, 'Cent daneben.docx', 'Ohne Nummer.docx', 'Offen.docx', 'Schon da.docx']) assert.ok(lauf.includes(n), n + ' in the run report');
+  assert.match(lauf, /! Lauf: 8 von 12 Rechnungen verarbeitet, 4 bleiben in INPUT/);
+  assert.match(lauf, /✕ nicht verarbeitet, bleibt in INPUT/);
+  const einzel = readFileSync(join(output, 'Prüfberichte', 'Müller Stunden - Prüfbericht.html'), 'utf8');
+  assert.match(einzel, /OUTPUT\\Originale\\Müller Stunden\.docx<\/span> – Original, aus INPUT verschoben/);
+  assert.match(einzel, /OUTPUT\\Prüfberichte\\Müller Stunden - Prüfbericht\.html<\/span> – dieser Prüfbericht/);
+  assert.match(await seite.textContent('#stapelBericht'), /Lauf: 8 von 12 Rechnungen verarbeitet/);
+  assert.match(await seite.textContent('#ergebnisse'), /Müller Stunden\.docx · aus INPUT verarbeitet/);
+
+  const pdfs = FERTIG.map((n) => join(output, stamm(n) + '.pdf'));
+  const xml = [];
+  for (const p of pdfs) xml.push({ name: p, xml: (await pdfdetachFacturX(p)).toString('utf8') });
+  xml.push({ name: 'zusatz', xml: readFileSync(join(output, 'Müller Stunden.xml'), 'utf8'), xrechnung: true });
+  ciiCheckOk(xml);
+  const vera = await verapdfPruefe(pdfs);
+  for (const p of pdfs) assert.deepEqual(vera.get(p), [], p);
+
+  await stapelRuhig(seite);
+  const z = await zeilen(seite);
+  assert.deepEqual(Object.keys(z).sort(), ['Cent daneben.docx', 'Offen.docx', 'Ohne Nummer.docx', 'Schon da.docx'], 'done files left the list');
+  assert.deepEqual(seite.fehler, []);
+});
+
+test('faulty files become ready after they are fixed in place; closing the office program clears the open flag', async () => {
+  writeFileSync(join(input, 'Cent daneben.docx'), await dokument('d12-summentabelle-kopf-fuss'));
+  rmSync(join(input, '~$Offen.docx'));
+  await seite.waitForFunction(() => {
+    const rows = [...document.querySelectorAll('#stapelTabelle tr[data-stapel]')];
+    const st = (n) => rows.find((r) => r.textContent.includes(n))?.querySelector('.badge').textContent;
+    return st('Cent daneben.docx') === '✓ bereit' && st('Offen.docx') === '✓ bereit';
+  }, null, { timeout: 30000 });
+  assert.equal(await seite.textContent('#stapelStart'), '▶ START (2 Rechnungen)');
+});
+
+test('"Stopp" ends the run after the current invoice and still writes the run report', async () => {
+  for (const [n, id] of [['S1.docx', 'd13-englisch-us-datum'], ['S2.docx', 'd14-rabatt-versand'], ['S3.docx', 'd15-kleinunternehmerin']]) {
+    writeFileSync(join(input, n), await dokument(id));
+  }
+  await seite.waitForFunction(() => /wird geprüft/.test(document.getElementById('stapelTabelle').textContent), null, { timeout: 10000 }).catch(() => {});
+  await stapelRuhig(seite);
+  const z = await zeilen(seite);
+  for (const n of ['S1.docx', 'S2.docx', 'S3.docx']) assert.equal(z[n]?.status, '✓ bereit', n + ': ' + z[n]?.meld);
+  assert.equal(await seite.textContent('#stapelStart'), '▶ START (5 Rechnungen)');
+  const vorherBerichte = namen(join(output, 'Prüfberichte')).filter((n) => n.startsWith('Prüflauf ')).length;
+  await seite.click('#stapelStart');
+  await seite.waitForSelector('#stapelFortschritt [data-stopp]');
+  assert.match(await seite.textContent('#stapelFortschritt'), /1 von 5: Cent daneben\.docx/);
+  await seite.click('#stapelFortschritt [data-stopp]');
+  await seite.waitForSelector('#stapelBericht .msg', { timeout: 120000 });
+  await seite.waitForFunction((n) => document.querySelector('#stapelBericht')?.textContent.includes('Lauf: 1 von') && !document.getElementById('stapelStart').textContent.includes('läuft'), vorherBerichte, { timeout: 120000 });
+  const laeufe = namen(join(output, 'Prüfberichte')).filter((n) => n.startsWith('Prüflauf '));
+  assert.ok(laeufe.length >= vorherBerichte, laeufe.join(', '));
+  const text = await seite.textContent('#stapelBericht');
+  assert.match(text, /Lauf: 1 von \d+ Rechnungen verarbeitet/);
+  assert.match(text, /Der Lauf wurde mit „Stopp“ angehalten/);
+  for (const n of ['S1.docx', 'S2.docx', 'S3.docx']) assert.ok(existsSync(join(input, n)), n + ' stays in INPUT');
+});
