@@ -2,7 +2,9 @@
 // One host for the file; the cases build on each other's folders.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, statSync, writeFileSync, rmSync, utimesSync } from 'node:fs';
+import { existsSync, readFileSync, statSync, writeFileSync, rmSync, mkdtempSync, readdirSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { starteHost } from './helfer/host.js';
 import { starteBrowser, neueSeite } from './helfer/browser.js';
@@ -18,6 +20,7 @@ let seite;
 let input;
 let output;
 let vorher;
+let hostTmp;
 const pdfAnfragen = [];
 
 const MUELLER = {
@@ -26,7 +29,8 @@ const MUELLER = {
 
 before(async () => {
   browser = await starteBrowser();
-  host = await starteHost({ env: { LANG: 'de_DE.UTF-8', LC_ALL: 'de_DE.UTF-8' } });
+  hostTmp = mkdtempSync(join(tmpdir(), 'tarvelo-stapel-tmp-'));
+  host = await starteHost({ env: { LANG: 'de_DE.UTF-8', LC_ALL: 'de_DE.UTF-8', TMPDIR: hostTmp } });
   input = join(host.ablage, 'INPUT');
   output = join(host.ablage, 'OUTPUT');
   vorher = await eingangFuellen(input, output);
@@ -131,7 +135,7 @@ test('faulty files become ready after they are fixed in place; closing the offic
 });
 
 test('"Stopp" ends the run after the current invoice and still writes the run report', async () => {
-  for (const [n, id] of [['S1.docx', 'd13-englisch-us-datum'], ['S2.docx', 'd14-rabatt-versand'], ['S3.docx', 'd15-kleinunternehmerin']]) {
+  for (const [n, id] of [['S1.docx', 'd02-handwerker-material-lohn'], ['S2.docx', 'd09-schlussrechnung-abschlaege'], ['S3.docx', 'd11-einheit-in-menge']]) {
     writeFileSync(join(input, n), await dokument(id));
   }
   await seite.waitForFunction(() => /wird geprüft/.test(document.getElementById('stapelTabelle').textContent), null, { timeout: 10000 }).catch(() => {});
@@ -152,4 +156,17 @@ test('"Stopp" ends the run after the current invoice and still writes the run re
   assert.match(text, /Lauf: 1 von \d+ Rechnungen verarbeitet/);
   assert.match(text, /Der Lauf wurde mit „Stopp“ angehalten/);
   for (const n of ['S1.docx', 'S2.docx', 'S3.docx']) assert.ok(existsSync(join(input, n)), n + ' stays in INPUT');
+});
+
+test('after the end no soffice of this host runs and no temporary folder is left', async () => {
+  const daten = host.daten;
+  await host.stop({ aufraeumen: false });
+  const laufend = () => {
+    try { return execFileSync('pgrep', ['-af', daten], { encoding: 'utf8' }).trim(); } catch { return ''; }
+  };
+  for (let i = 0; i < 50 && laufend(); i++) await new Promise((r) => setTimeout(r, 100));
+  assert.equal(laufend(), '', 'no soffice with this data folder');
+  assert.deepEqual(readdirSync(hostTmp).filter((n) => n.startsWith('kvx-')), []);
+  rmSync(host.tmp, { recursive: true, force: true });
+  rmSync(hostTmp, { recursive: true, force: true });
 });

@@ -53,8 +53,26 @@ class Soffice {
   // Converts `ein` into its own folder; target "pdf", "docx", "xlsx", "odt" or "ods".
   Ergebnis umwandeln(const std::string& motor, const std::string& ein, const std::string& ziel);
 
-  // Ends the running conversion with its children, if there is one.
+  // Ends the running conversion with its children, if there is one, and
+  // forgets every announced or converted document.
   void abbrechen();
+
+  // Announces a document that will be asked for soon (its bytes and type):
+  // when the first announced document of an engine and target is asked for,
+  // all announced ones of that kind are converted in one soffice call, and
+  // each later request of the same bytes takes its result without a run.
+  // False when the vorrat is full (the document then converts alone).
+  bool vormerken(const std::string& motor, const std::string& typ, std::string bytes,
+                 const std::string& ziel);
+
+  // Documents converted in one call at most, and how many announced or
+  // converted documents (and bytes) are kept waiting.
+  struct Vorratsgrenzen {
+    std::size_t proLauf = 12;
+    std::size_t dokumente = 48;
+    std::size_t bytes = std::size_t{192} << 20;
+    std::chrono::milliseconds alter{600000};  // a converted document unclaimed so long is dropped
+  } grenzen;
 
   SofficeFristen fristen;
 
@@ -65,6 +83,42 @@ class Soffice {
   std::map<std::string, std::filesystem::path> programme_;
   std::mutex laufMu_;
   long laufPid_ = 0;
+
+  struct Vorab {
+    std::string schluessel, motor, typ, ziel, bytes;
+  };
+  struct Fertig {
+    std::string bytes;
+    std::chrono::steady_clock::time_point zeit;
+  };
+  std::mutex vorratMu_;
+  std::vector<Vorab> vorab_;                       // announced, in order
+  std::map<std::string, Fertig> fertig_;           // converted, by key
+  std::map<std::string, std::string> gescheitert_; // ended for hanging within a shared call: its message
+
+  // The one soffice run over `eingaben` into `ordner` (shared by both ways).
+  struct Lauf {
+    std::string fehler;   // the run's own error ("Zeitüberschreitung", exit status), or empty
+    std::string ausgabe;  // captured output
+    bool gestartet = false;
+    std::size_t haengt = 0;  // with a timeout in a shared call: index of the document it hung on
+  };
+  Lauf starte(const std::filesystem::path& programm, const std::string& motor, const std::string& ziel,
+              const std::vector<std::string>& eingaben, const std::filesystem::path& ordner,
+              const std::function<std::size_t()>& fortschritt);
+  // Converts the announced documents of one kind together; results go to fertig_.
+  void gemeinsam(const std::string& motor, const std::string& ziel, const std::string& zuerst);
+  // For an announced or already converted document: its result written to
+  // `erwartet`, or the shared call's verdict; nothing when it converts alone.
+  std::optional<Ergebnis> ausVorratFuer(const std::string& motor, const std::filesystem::path& ein,
+                                        const std::string& ziel, const std::filesystem::path& erwartet);
+  std::optional<Ergebnis> ausVorrat(const std::string& schluessel, const std::filesystem::path& ziel);
+  void vorratAufraeumenGesperrt();
+  void vorratLeeren();
 };
+
+// The key of a document in the vorrat: engine, type, target and its digest.
+std::string vorratSchluessel(const std::string& motor, const std::string& typ, const std::string& ziel,
+                             const std::string& bytes);
 
 }  // namespace tarvelo

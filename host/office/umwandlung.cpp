@@ -87,6 +87,27 @@ Antwort pdf(OfficeArbeiter* office, const std::function<MotorStatus()>& status, 
   return r;
 }
 
+Antwort vorab(OfficeArbeiter* office, const std::function<MotorStatus()>& status, const Anfrage& a) {
+  if (a.methode != "POST") return fehlerText(405, "nur POST");
+  std::string typ = kleinAscii(a.parameterWert("typ"));
+  if (typ == "docm") typ = "docx";
+  if (!formatOk(typ))
+    return jsonFehler(400, "Dieses Dateiformat wird nicht unterstützt. Möglich sind .docx, .doc, .odt, .rtf, "
+                           ".xlsx, .xls und .ods.");
+  if (a.body.empty() || a.body.size() > MAX_DOKUMENT)
+    return jsonFehler(400, "Die Datei ist leer oder größer als 50 MB.");
+  // The same choice as the conversion will make; Word and Excel keep their one instance anyway.
+  const MotorStatus motoren = status ? status() : MotorStatus{};
+  MotorWahl wahl = waehleMotor(typ, ersteller(typ, a.body), motoren);
+  bool gemerkt = office && (wahl.motor == "lo" || wahl.motor == "aoo") &&
+                 office->soffice().vormerken(wahl.motor, typ, a.body, "pdf");
+  return jsonAntwort(200, {{"vorgemerkt", gemerkt}});
+}
+
+Antwort vorabRoute(Dienst& d, const Anfrage& a) {
+  return vorab(d.office.get(), [&d] { return d.officeStatus(); }, a);
+}
+
 Antwort pdfRoute(Dienst& d, const Anfrage& a) {
   return pdf(d.office.get(), [&d] { return d.officeStatus(); }, a, false);
 }

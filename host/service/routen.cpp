@@ -38,6 +38,7 @@ const std::vector<Route>& routen() {
       // {"api/zubehoer",             M::post,     true,  false, ...},
       {"api/pdf",                   M::post,     true,  false, pdfRoute},
       {"api/lesekopie",             M::post,     true,  false, lesekopieRoute},
+      {"api/pdf/vorab",             M::post,     true,  false, vorabRoute},
       {"api/ordner",                M::beliebig, true,  false, ablageRoute},
       {"api/ausgang",               M::post,     true,  false, ablageRoute},
       {"api/eingang",               M::beliebig, true,  false, ablageRoute},

@@ -7,7 +7,8 @@ import { ABL } from './stapel-zustand.js';
 import { verarbeite } from './ablauf-verarbeite.js';
 import { bauErgebnis } from './ablauf-ergebnis.js';
 import { buchEintrag } from './ablauf-speichern.js';
-import { endung, neueId, basis } from './ablauf-paare.js';
+import { neueId, basis } from './ablauf-paare.js';
+import { pdfVorab } from './vorab.js';
 import { berichtName, laufName, rechnungsberichtHtml, laufberichtHtml } from './bericht-seite.js';
 
 const meldung = (e) => (e && e.message ? e.message : String(e));
@@ -35,18 +36,12 @@ const erledigt = (name) => api('api/erledigt?name=' + encodeURIComponent(name), 
 /** A fresh job of the workflow for a listed file. */
 export const auftragFuer = (e) => ({ id: neueId('s'), base: basis(e.f.name), docx: null, pdf: null, el: null, fertig: false, warteAufPdf: false });
 
-/**
- * Documents of the coming entries are handed to the host before their turn, so that it can
- * convert several of one kind in one office call. Only a hint: failures change nothing.
- */
+/** Announces the documents of the coming entries, so the host converts them in one office call. */
 export async function vorausMelden(eintraege) {
   for (const e of eintraege) {
     if (!PRG.kann(e.f.name) || e.pdfF) continue;
     try {
-      const d = await eingangDatei(e.f.name);
-      await api('api/pdf/vorab?typ=' + encodeURIComponent(endung(e.f.name)), {
-        method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: new Uint8Array(await d.arrayBuffer()),
-      });
+      await pdfVorab(e.f.name, await eingangDatei(e.f.name));
     } catch { /* the entry's own request converts it */ }
   }
 }

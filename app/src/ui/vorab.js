@@ -1,0 +1,26 @@
+// Documents whose PDFs the page will ask for soon are announced to the host first, so that
+// LibreOffice converts a whole group in one start instead of starting once per document.
+import { api } from './api.js';
+import { PRG } from './programm.js';
+import { endung } from './ablauf-paare.js';
+
+/** Announces one document (name and bytes or File); only a hint, failures change nothing. */
+export async function pdfVorab(name, datei) {
+  if (!PRG.da || !PRG.kann(name) || !(PRG.lo || PRG.aoo)) return false;
+  try {
+    const body = datei instanceof Uint8Array ? datei : new Uint8Array(await datei.arrayBuffer());
+    const a = await (await api('api/pdf/vorab?typ=' + encodeURIComponent(endung(name)), {
+      method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body,
+    })).json();
+    return a?.vorgemerkt === true;
+  } catch {
+    return false;
+  }
+}
+
+/** Announces the documents of several dropped jobs that will need a PDF from the host. */
+export async function auftraegeVorab(auftraege) {
+  const offen = auftraege.filter((a) => a.docx && !a.pdf && !a.fertig);
+  if (offen.length < 2) return;
+  for (const a of offen) await pdfVorab(a.docx.name, a.docx);
+}
