@@ -12,6 +12,9 @@ import { verapdfPruefe, pdfdetachFacturX } from '../test/helfer/verapdf.js';
 import { ciiCheckOk } from '../test/helfer/ciicheck.js';
 import { KUNDEN } from '../test/fixtures/korpus-hilfe.js';
 import { zustimmen, dokument } from './ablauf-hilfe.js';
+import * as G from '../test/fixtures/generator.js';
+import { rundungsMappe } from '../test/fixtures/runden.js';
+import { unzip } from '../src/core/index.js';
 import { eingangFuellen, namen, stapelRuhig, zeilen, BEREIT, ALT } from './stapel-hilfe.js';
 
 let browser;
@@ -134,6 +137,24 @@ test('faulty files become ready after they are fixed in place; closing the offic
   assert.equal(await seite.textContent('#stapelStart'), '▶ START (2 Rechnungen)');
 });
 
+test('a workbook a cent off offers the corrected copy in the batch table; it lands in OUTPUT\\Vorlagen with the changed cells', async () => {
+  writeFileSync(join(input, 'Runden.xlsx'), Buffer.from(await G.erzeuge(rundungsMappe(false), 'xlsx')));
+  await seite.waitForFunction(() => {
+    const tr = [...document.querySelectorAll('#stapelTabelle tr[data-stapel]')].find((r) => r.textContent.includes('Runden.xlsx'));
+    return tr && tr.nextElementSibling?.querySelector('[data-korr]');
+  }, null, { timeout: 30000 });
+  const z = await zeilen(seite);
+  assert.equal(z['Runden.xlsx'].status, '✕ bleibt in INPUT');
+  await seite.evaluate(() => [...document.querySelectorAll('#stapelTabelle [data-korr]')].find((k) => k.closest('tr').previousElementSibling.textContent.includes('Runden.xlsx')).click());
+  await seite.waitForFunction(() => document.getElementById('stapelTabelle').textContent.includes('Korrigierte Kopie gespeichert'), null, { timeout: 30000 });
+  const meld = (await zeilen(seite))['Runden.xlsx'].meld;
+  assert.ok(meld.includes('✓ Korrigierte Kopie gespeichert: OUTPUT\\Vorlagen\\Runden - mit RUNDEN.xlsx Geändert: D9, D10, D12 (jetzt mit RUNDEN auf 2 Stellen). Dein Original ist unverändert. Bitte die Kopie in LibreOffice öffnen, die Beträge prüfen und speichern; sie rechnet dabei neu. Ab dann diese Datei als Vorlage verwenden. Für diese Rechnung: die gespeicherte Kopie nach INPUT legen und das Original aus INPUT nehmen.'), meld);
+  const kopie = readFileSync(join(output, 'Vorlagen', 'Runden - mit RUNDEN.xlsx'));
+  const blatt = (await unzip(kopie)).find((e) => e.name === 'xl/worksheets/sheet1.xml');
+  assert.match(new TextDecoder().decode(blatt.data), /<f>ROUND\(B9\*C9,2\)<\/f>/);
+  rmSync(join(input, 'Runden.xlsx'));
+});
+
 test('"Stopp" ends the run after the current invoice and still writes the run report', async () => {
   for (const [n, id] of [['S1.docx', 'd02-handwerker-material-lohn'], ['S2.docx', 'd09-schlussrechnung-abschlaege'], ['S3.docx', 'd11-einheit-in-menge']]) {
     writeFileSync(join(input, n), await dokument(id));
@@ -145,8 +166,8 @@ test('"Stopp" ends the run after the current invoice and still writes the run re
   assert.equal(await seite.textContent('#stapelStart'), '▶ START (5 Rechnungen)');
   const vorherBerichte = namen(join(output, 'Prüfberichte')).filter((n) => n.startsWith('Prüflauf ')).length;
   await seite.click('#stapelStart');
-  await seite.waitForSelector('#stapelFortschritt [data-stopp]');
-  assert.match(await seite.textContent('#stapelFortschritt'), /1 von 5: Cent daneben\.docx/);
+  await seite.waitForFunction(() => /1 von 5: Cent daneben\.docx/.test(document.getElementById('stapelFortschritt').textContent), null, { timeout: 10000 });
+  assert.match(await seite.textContent('#stapelFortschritt'), /bisher 0:0\d/);
   await seite.click('#stapelFortschritt [data-stopp]');
   await seite.waitForSelector('#stapelBericht .msg', { timeout: 120000 });
   await seite.waitForFunction((n) => document.querySelector('#stapelBericht')?.textContent.includes('Lauf: 1 von') && !document.getElementById('stapelStart').textContent.includes('läuft'), vorherBerichte, { timeout: 120000 });

@@ -235,12 +235,31 @@ Soffice::Ergebnis Soffice::umwandeln(const std::string& motor, const std::string
 
 void Soffice::abbrechen() {
   long pid;
+  std::vector<fs::path> ordner;
   {
     std::lock_guard<std::mutex> sperre(laufMu_);
     pid = laufPid_;
+    endet_ = true;
+    ordner.swap(ordner_);
   }
   if (pid > 0) plattform::beendeProzessgruppe(pid);
   vorratLeeren();
+  for (const auto& o : ordner) {
+    std::error_code ec;
+    fs::remove_all(o, ec);
+  }
+}
+
+bool Soffice::ordnerAnmelden(const fs::path& ordner) {
+  std::lock_guard<std::mutex> sperre(laufMu_);
+  if (endet_) return false;
+  ordner_.push_back(ordner);
+  return true;
+}
+
+void Soffice::ordnerAbmelden(const fs::path& ordner) {
+  std::lock_guard<std::mutex> sperre(laufMu_);
+  ordner_.erase(std::remove(ordner_.begin(), ordner_.end(), ordner), ordner_.end());
 }
 
 }  // namespace tarvelo

@@ -53,9 +53,15 @@ class Soffice {
   // Converts `ein` into its own folder; target "pdf", "docx", "xlsx", "odt" or "ods".
   Ergebnis umwandeln(const std::string& motor, const std::string& ein, const std::string& ziel);
 
-  // Ends the running conversion with its children, if there is one, and
-  // forgets every announced or converted document.
+  // Ends the running conversion with its children, if there is one, forgets
+  // every announced or converted document and removes the working folders
+  // still registered; later folders are refused (the host is ending).
   void abbrechen();
+
+  // The temporary folders of conversions: registered while in use, so that an
+  // ending host leaves none behind. False once the host is ending.
+  bool ordnerAnmelden(const std::filesystem::path& ordner);
+  void ordnerAbmelden(const std::filesystem::path& ordner);
 
   // Announces a document that will be asked for soon (its bytes and type):
   // when the first announced document of an engine and target is asked for,
@@ -83,6 +89,8 @@ class Soffice {
   std::map<std::string, std::filesystem::path> programme_;
   std::mutex laufMu_;
   long laufPid_ = 0;
+  std::vector<std::filesystem::path> ordner_;  // working folders in use (under laufMu_)
+  bool endet_ = false;
 
   struct Vorab {
     std::string schluessel, motor, typ, ziel, bytes;

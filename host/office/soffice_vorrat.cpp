@@ -31,10 +31,13 @@ bool schreibe(const fs::path& p, const std::string& bytes) {
 }
 
 struct Aufraeumen {  // the shared call's folder goes on every way out
+  Soffice& s;
   fs::path pfad;
   ~Aufraeumen() {
+    if (pfad.empty()) return;
+    s.ordnerAbmelden(pfad);
     std::error_code ec;
-    if (!pfad.empty()) fs::remove_all(pfad, ec);
+    fs::remove_all(pfad, ec);
   }
 };
 
@@ -134,8 +137,9 @@ void Soffice::gemeinsam(const std::string& motor, const std::string& ziel, const
     }
   }
 
-  Aufraeumen tmp;
+  Aufraeumen tmp{*this, {}};
   if (!plattform::neuerTempOrdner("kvx-", tmp.pfad).empty()) return;  // each converts alone then
+  if (!ordnerAnmelden(tmp.pfad)) return;
   std::vector<std::string> eingaben;
   std::vector<fs::path> ausgaben;
   for (std::size_t i = 0; i < gruppe.size(); ++i) {

@@ -15,14 +15,16 @@ namespace {
 
 constexpr std::size_t MAX_DOKUMENT = 52428800;  // 50 MB
 
-// Removes the request's temporary folder on every way out.
+// Removes the request's temporary folder on every way out; registered with the
+// soffice runner meanwhile, so that an ending host removes it too.
 struct TempOrdner {
+  Soffice* s = nullptr;
   fs::path pfad;
   ~TempOrdner() {
-    if (!pfad.empty()) {
-      std::error_code ec;
-      fs::remove_all(pfad, ec);
-    }
+    if (pfad.empty()) return;
+    if (s) s->ordnerAbmelden(pfad);
+    std::error_code ec;
+    fs::remove_all(pfad, ec);
   }
 };
 
@@ -56,6 +58,8 @@ Antwort pdf(OfficeArbeiter* office, const std::function<MotorStatus()>& status, 
   TempOrdner tmp;
   if (auto f = plattform::neuerTempOrdner("kvx-", tmp.pfad); !f.empty())
     return jsonFehler(500, "Temporärer Ordner: " + f);
+  tmp.s = &office->soffice();
+  if (!tmp.s->ordnerAnmelden(tmp.pfad)) return jsonFehler(500, "Tarvelo wird gerade beendet.");
   const fs::path ein = tmp.pfad / ("Rechnung." + typ);
   const fs::path aus = tmp.pfad / ("Ergebnis." + format);
   if (auto r = plattform::schreibeNeu(ein, a.body, static_cast<fs::perms>(0600));

@@ -113,14 +113,21 @@ TEST(Vorrat, CancelForgetsEverythingAndTheLimitsHold) {
   a.s->abbrechen();
   EXPECT_EQ(a.anfrage("eins").datei, "PDF von eins");
   EXPECT_EQ(a.aufrufe(), std::vector<std::string>{"1"});
+  // An ending host takes no new working folder: what is announced now converts alone.
+  EXPECT_FALSE(a.s->ordnerAnmelden(a.arbeit));
+  a.s->vormerken("lo", "docx", "zwei", "pdf");
+  EXPECT_EQ(a.anfrage("zwei").datei, "PDF von zwei");
+  EXPECT_EQ(a.aufrufe(), (std::vector<std::string>{"1", "1"}));
+}
 
-  a.s->grenzen.dokumente = 48;
+TEST(Vorrat, TheAskedDocumentGoesFirstThenTheOthersInOrderUpToTheGroupSize) {
+  Aufbau a;
   a.s->grenzen.proLauf = 2;
   for (const char* d : {"a", "b", "c"}) a.s->vormerken("lo", "docx", d, "pdf");
   EXPECT_EQ(a.anfrage("c").datei, "PDF von c");
   EXPECT_EQ(a.anfrage("a").datei, "PDF von a");
   EXPECT_EQ(a.anfrage("b").datei, "PDF von b");
-  EXPECT_EQ(a.aufrufe(), (std::vector<std::string>{"1", "2", "1"})) << "the asked one first, then in order, two per call";
+  EXPECT_EQ(a.aufrufe(), (std::vector<std::string>{"2", "1"}));
 }
 
 }  // namespace

@@ -127,10 +127,10 @@ export async function laufDurch(liste, { melde = () => {}, vorab = 8 } = {}) {
         lauf.eintraege.push({ ok: false, uebersprungen: true, e, a: e.a, grund: [ANGEHALTEN], warn: [] });
         continue;
       }
+      e.status = 'laeuft';
+      melde('beginn', { n: n + 1, gesamt: bereit.length, e });
       if (n % vorab === 0) await vorausMelden(bereit.slice(n, n + vorab));
       n++;
-      e.status = 'laeuft';
-      melde('beginn', { n, gesamt: bereit.length, e });
       const r = await stapelEine(e);
       lauf.eintraege.push(r);
       if (r.ok) {

@@ -12,6 +12,7 @@ import { fertigInhalt, laufInhalt } from './bericht-seite.js';
 import { startKnopf, infoZeile, tabelleHtml, fortschrittHtml } from './stapel-ansicht.js';
 import { auftragFuer, eingangDatei, laufDurch } from './stapel-lauf.js';
 import { STAPEL_HAKEN } from './stapel-haken.js';
+import './stapel-korrektur.js';
 
 export { ABL };
 export const LISTE_MS = 4000;
@@ -41,7 +42,8 @@ export async function vorpruefen(e) {
   if (e.f.belegt?.length) err.push(BELEGT(e.f.belegt));
   // The document's bytes are read again at START: a pre-check keeps only what it shows.
   a.docx = { name: e.f.name };
-  a.dok = null;
+  // A workbook with unrounded formulas stays open for its corrected copy.
+  if (!a.r?.rundung?.length) a.dok = null;
   Object.assign(e, { a, err, warn, status: err.length ? 'fehler' : 'bereit' });
   return e;
 }
