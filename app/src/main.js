@@ -7,6 +7,7 @@ import { LIZENZ_DE, LIZENZ_EN } from 'tarvelo:bedingungen';
 import { start } from './ui/start.js';
 import './ui/ablauf.js';
 import './ui/stapel.js';
+import './ui/stapel-kopflos.js';
 
 I18N.starten();
 Object.assign(window, { ER, ERP, ENG, I18N, T: I18N.T });

@@ -8,6 +8,7 @@
 #include "service/seite.h"
 #include "service/status.h"
 #include "service/zustimmung.h"
+#include "start/stapel.h"
 
 namespace tarvelo {
 
@@ -39,6 +40,7 @@ const std::vector<Route>& routen() {
       {"api/pdf",                   M::post,     true,  false, pdfRoute},
       {"api/lesekopie",             M::post,     true,  false, lesekopieRoute},
       {"api/pdf/vorab",             M::post,     true,  false, vorabRoute},
+      {"api/stapel",                M::post,     true,  false, stapelRoute},
       {"api/ordner",                M::beliebig, true,  false, ablageRoute},
       {"api/ausgang",               M::post,     true,  false, ablageRoute},
       {"api/eingang",               M::beliebig, true,  false, ablageRoute},

@@ -247,7 +247,7 @@ export async function ablageStart() {
     const sichtbar = document.visibilityState !== 'hidden' && $('t-umwandeln')?.classList.contains('on');
     if (sichtbar) eingangLaden();
   }, LISTE_MS);
-  for (const fn of STAPEL_HAKEN.bereit) await fn();
+  for (const fn of STAPEL_HAKEN.bereit) Promise.resolve().then(fn).catch((e) => console.error(e));
   return true;
 }
 
