@@ -170,11 +170,12 @@ test('"Stopp" ends the run after the current invoice and still writes the run re
   assert.match(await seite.textContent('#stapelFortschritt'), /bisher 0:0\d/);
   await seite.click('#stapelFortschritt [data-stopp]');
   await seite.waitForSelector('#stapelBericht .msg', { timeout: 120000 });
-  await seite.waitForFunction((n) => document.querySelector('#stapelBericht')?.textContent.includes('Lauf: 1 von') && !document.getElementById('stapelStart').textContent.includes('läuft'), vorherBerichte, { timeout: 120000 });
+  // The click lands during the first or, with its PDF made already, the second invoice.
+  await seite.waitForFunction(() => /Lauf: [12] von 5/.test(document.querySelector('#stapelBericht')?.textContent ?? '') && !document.getElementById('stapelStart').textContent.includes('läuft'), null, { timeout: 120000 });
   const laeufe = namen(join(output, 'Prüfberichte')).filter((n) => n.startsWith('Prüflauf '));
   assert.ok(laeufe.length >= vorherBerichte, laeufe.join(', '));
   const text = await seite.textContent('#stapelBericht');
-  assert.match(text, /Lauf: 1 von \d+ Rechnungen verarbeitet/);
+  assert.match(text, /Lauf: [12] von 5 Rechnungen verarbeitet, [34] bleiben in INPUT/);
   assert.match(text, /Der Lauf wurde mit „Stopp“ angehalten/);
   for (const n of ['S1.docx', 'S2.docx', 'S3.docx']) assert.ok(existsSync(join(input, n)), n + ' stays in INPUT');
 });

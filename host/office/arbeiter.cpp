@@ -44,6 +44,10 @@ struct OfficeArbeiter::Kern {
     if (job.mail)
       return {outlookEntwurf(*com, job.mail->an, job.mail->betreff, job.mail->text, job.mail->anhaenge), {}};
     if (job.status) return {{}, alleMotoren(officeDa(*com), *soffice)};
+    if (job.gruppen) {
+      soffice->gruppenAbarbeiten();
+      return {};
+    }
     if (job.motor == "word") return {wordAusgabe(*com, job.ein, job.aus, job.ziel), {}};
     if (job.motor == "excel") return {excelAusgabe(*com, job.ein, job.aus, job.blatt, job.ziel), {}};
     auto r = soffice->umwandeln(job.motor, job.ein, job.ziel);

@@ -38,6 +38,7 @@ struct Auftrag {
   std::string ziel;
   bool status = false;
   std::shared_ptr<MailAuftrag> mail;
+  bool gruppen = false;  // convert the announced documents (soffice vorrat)
 };
 
 // The time limits of the callers (each applies twice: hand-over and result).

@@ -169,7 +169,7 @@ Soffice::Lauf Soffice::starte(const fs::path& programm, const std::string& motor
   } else {
     // A shared call converts one document after the other: the limit holds for
     // each of them, counted from the last document that was finished.
-    const auto schritt = std::min(fristen.lauf, std::chrono::milliseconds(200));
+    const auto schritt = std::min(fristen.lauf, std::chrono::milliseconds(50));
     auto seit = std::chrono::steady_clock::now();
     std::size_t fertig = 0;
     bool zuEnde = false;

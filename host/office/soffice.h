@@ -3,6 +3,7 @@
 // command line, the time limit with the process-tree end, and waiting until
 // the produced file is complete.
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -68,8 +69,30 @@ class Soffice {
   // all announced ones of that kind are converted in one soffice call, and
   // each later request of the same bytes takes its result without a run.
   // False when the vorrat is full (the document then converts alone).
+  // `weitere`: more announcements follow at once; the group waits for them
+  // (at most a second).
   bool vormerken(const std::string& motor, const std::string& typ, std::string bytes,
-                 const std::string& ziel);
+                 const std::string& ziel, bool weitere = false);
+  // On the thread that `gruppeAnstossen` started: waits until the last of a row
+  // of announcements has arrived, at most `hoechstens`.
+  void warteAufLetzte(std::chrono::milliseconds hoechstens);
+
+  // Called once something was announced and no group is being converted: the
+  // owner runs `gruppenAbarbeiten` on its worker soon (tests leave it empty and
+  // let the first request convert the group).
+  std::function<void()> gruppeAnstossen;
+  // Converts the announced documents group after group until none is left;
+  // each result is available as soon as its document is done.
+  void gruppenAbarbeiten();
+  // The asked-for group run will not come (the worker did not take it).
+  void anstossVorbei();
+  // For a request of announced bytes: waits (at most `frist`) while its group
+  // converts and gives the PDF's bytes or the error; nothing when the document
+  // is not announced (any more) and must convert on its own.
+  std::optional<Ergebnis> warteAufVorrat(const std::string& motor, const std::string& typ,
+                                         const std::string& ziel, const std::string& bytes,
+                                         const std::filesystem::path& zielDatei,
+                                         std::chrono::milliseconds frist);
 
   // Documents converted in one call at most, and how many announced or
   // converted documents (and bytes) are kept waiting.
@@ -100,6 +123,10 @@ class Soffice {
     std::chrono::steady_clock::time_point zeit;
   };
   std::mutex vorratMu_;
+  std::condition_variable vorratCv_;               // a result arrived or a group ended
+  std::vector<std::string> inArbeit_;              // keys of the group being converted
+  bool angestossen_ = false;                       // a group run is asked for or running
+  bool letzte_ = false;                            // the last of a row of announcements arrived
   std::vector<Vorab> vorab_;                       // announced, in order
   std::map<std::string, Fertig> fertig_;           // converted, by key
   std::map<std::string, std::string> gescheitert_; // ended for hanging within a shared call: its message

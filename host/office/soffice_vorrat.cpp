@@ -64,23 +64,105 @@ void Soffice::vorratLeeren() {
   vorab_.clear();
   fertig_.clear();
   gescheitert_.clear();
+  vorratCv_.notify_all();
 }
 
 bool Soffice::vormerken(const std::string& motor, const std::string& typ, std::string bytes,
-                        const std::string& ziel) {
+                        const std::string& ziel, bool weitere) {
   if (!findeSoffice().count(motor)) return false;
   std::string k = vorratSchluessel(motor, typ, ziel, bytes);
   std::lock_guard<std::mutex> sperre(vorratMu_);
   vorratAufraeumenGesperrt();
-  if (fertig_.count(k)) return true;
+  if (fertig_.count(k) || std::find(inArbeit_.begin(), inArbeit_.end(), k) != inArbeit_.end()) return true;
   for (const auto& v : vorab_)
     if (v.schluessel == k) return true;
-  std::size_t summe = bytes.size();
-  for (const auto& v : vorab_) summe += v.bytes.size();
-  for (const auto& [_, f] : fertig_) summe += f.bytes.size();
-  if (vorab_.size() + fertig_.size() >= grenzen.dokumente || summe > grenzen.bytes) return false;
+  // Full: converted results nobody asked for yet give way, oldest first; what
+  // is announced but not converted is never dropped.
+  auto summe = [&] {
+    std::size_t n = bytes.size();
+    for (const auto& v : vorab_) n += v.bytes.size();
+    for (const auto& [_, f] : fertig_) n += f.bytes.size();
+    return n;
+  };
+  while (!fertig_.empty() && (vorab_.size() + fertig_.size() >= grenzen.dokumente || summe() > grenzen.bytes)) {
+    auto aeltestes = std::min_element(fertig_.begin(), fertig_.end(),
+                                      [](const auto& a, const auto& b) { return a.second.zeit < b.second.zeit; });
+    fertig_.erase(aeltestes);
+  }
+  if (vorab_.size() + fertig_.size() >= grenzen.dokumente || summe() > grenzen.bytes) return false;
   vorab_.push_back({std::move(k), motor, typ, ziel, std::move(bytes)});
+  if (!weitere) {
+    letzte_ = true;
+    vorratCv_.notify_all();
+  }
+  if (gruppeAnstossen && !angestossen_) {
+    angestossen_ = true;
+    gruppeAnstossen();
+  }
   return true;
+}
+
+void Soffice::warteAufLetzte(std::chrono::milliseconds hoechstens) {
+  std::unique_lock<std::mutex> sperre(vorratMu_);
+  vorratCv_.wait_for(sperre, hoechstens, [&] { return letzte_; });
+}
+
+void Soffice::gruppenAbarbeiten() {
+  {
+    std::lock_guard<std::mutex> sperre(vorratMu_);
+    letzte_ = false;
+  }
+  for (;;) {
+    std::string motor, ziel, erstes;
+    {
+      std::lock_guard<std::mutex> sperre(vorratMu_);
+      if (vorab_.empty()) {
+        angestossen_ = false;
+        vorratCv_.notify_all();
+        return;
+      }
+      motor = vorab_.front().motor;
+      ziel = vorab_.front().ziel;
+      erstes = vorab_.front().schluessel;
+    }
+    gemeinsam(motor, ziel, erstes);
+  }
+}
+
+void Soffice::anstossVorbei() {
+  std::lock_guard<std::mutex> sperre(vorratMu_);
+  angestossen_ = false;
+  vorratCv_.notify_all();
+}
+
+std::optional<Soffice::Ergebnis> Soffice::warteAufVorrat(const std::string& motor, const std::string& typ,
+                                                         const std::string& ziel, const std::string& bytes,
+                                                         const fs::path& zielDatei, std::chrono::milliseconds frist) {
+  {
+    std::lock_guard<std::mutex> sperre(vorratMu_);
+    if (vorab_.empty() && fertig_.empty() && gescheitert_.empty() && inArbeit_.empty()) return std::nullopt;
+  }
+  const std::string k = vorratSchluessel(motor, typ, ziel, bytes);
+  const auto bis = std::chrono::steady_clock::now() + frist;
+  std::unique_lock<std::mutex> sperre(vorratMu_);
+  for (;;) {
+    if (auto g = gescheitert_.find(k); g != gescheitert_.end()) {
+      Ergebnis r{{}, g->second};
+      gescheitert_.erase(g);
+      return r;
+    }
+    if (auto f = fertig_.find(k); f != fertig_.end()) {
+      std::string daten = std::move(f->second.bytes);
+      fertig_.erase(f);
+      if (!schreibe(zielDatei, daten)) return std::nullopt;
+      return Ergebnis{zielDatei.string(), {}};
+    }
+    const bool inGruppe = std::find(inArbeit_.begin(), inArbeit_.end(), k) != inArbeit_.end();
+    const bool angemeldet = std::any_of(vorab_.begin(), vorab_.end(), [&](const Vorab& v) { return v.schluessel == k; });
+    // Not announced, or announced with no group run coming: it converts on its own.
+    if (!inGruppe && !(angemeldet && angestossen_)) return std::nullopt;
+    if (vorratCv_.wait_until(sperre, bis) == std::cv_status::timeout) return std::nullopt;
+  }
 }
 
 std::optional<Soffice::Ergebnis> Soffice::ausVorrat(const std::string& schluessel, const fs::path& ziel) {
@@ -151,12 +233,30 @@ void Soffice::gemeinsam(const std::string& motor, const std::string& ziel, const
     ausgaben.push_back(tmp.pfad / (stamm + "." + ziel));
     gruppe[i].bytes.clear();
   }
+  {
+    std::lock_guard<std::mutex> sperre(vorratMu_);
+    for (const auto& v : gruppe) inArbeit_.push_back(v.schluessel);
+  }
+  std::vector<bool> da(gruppe.size(), false);
+  // A result goes out as soon as it is complete: soffice converts in the given
+  // order, so a document is done once the next one's file has appeared.
+  auto herausgeben = [&](std::size_t i) {
+    std::string bytes = lies(ausgaben[i]);
+    da[i] = true;
+    std::lock_guard<std::mutex> sperre(vorratMu_);
+    if (!bytes.empty()) fertig_[gruppe[i].schluessel] = {std::move(bytes), std::chrono::steady_clock::now()};
+    inArbeit_.erase(std::remove(inArbeit_.begin(), inArbeit_.end(), gruppe[i].schluessel), inArbeit_.end());
+    vorratCv_.notify_all();
+  };
   auto fertigGezaehlt = [&] {
     std::size_t n = 0;
-    for (const auto& a : ausgaben) {
-      auto e = plattform::untersuche(a, false);
-      if (e.da && e.groesse > 0) ++n;
+    std::vector<bool> gibt(ausgaben.size(), false);
+    for (std::size_t i = 0; i < ausgaben.size(); ++i) {
+      auto e = plattform::untersuche(ausgaben[i], false);
+      if (e.da && e.groesse > 0) ++n, gibt[i] = true;
     }
+    for (std::size_t i = 0; i + 1 < ausgaben.size(); ++i)
+      if (gibt[i] && gibt[i + 1] && !da[i]) herausgeben(i);
     return n;
   };
   Lauf lauf = starte(it->second, motor, ziel, eingaben, tmp.pfad, fertigGezaehlt);
@@ -167,7 +267,10 @@ void Soffice::gemeinsam(const std::string& motor, const std::string& ziel, const
   const bool abgebrochen = lauf.fehler == "Zeitüberschreitung";
   std::lock_guard<std::mutex> sperre(vorratMu_);
   const auto jetzt = std::chrono::steady_clock::now();
+  for (const auto& v : gruppe) inArbeit_.erase(std::remove(inArbeit_.begin(), inArbeit_.end(), v.schluessel), inArbeit_.end());
+  vorratCv_.notify_all();
   for (std::size_t i = 0; i < gruppe.size(); ++i) {
+    if (da[i]) continue;
     if (abgebrochen && i >= lauf.haengt) {
       // The document the call hung on fails like a hanging run of its own; the
       // ones after it never had their turn and convert alone when asked for.

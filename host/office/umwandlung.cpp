@@ -1,6 +1,7 @@
 #include "office/umwandlung.h"
 
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "platform/plattform.h"
@@ -66,9 +67,16 @@ Antwort pdf(OfficeArbeiter* office, const std::function<MotorStatus()>& status, 
       r.schritt != plattform::NeuSchritt::ok)
     return jsonFehler(500, r.fehler);
 
-  if (auto f = office->umwandeln(wahl.motor, ein.string(), aus.string(), a.parameterWert("blatt"), format);
-      !f.empty())
-    return jsonFehler(422, f);
+  // An announced document: its group converts (or has converted) it on the worker already.
+  std::optional<Soffice::Ergebnis> vorrat;
+  if (!lesen && (wahl.motor == "lo" || wahl.motor == "aoo"))
+    vorrat = office->soffice().warteAufVorrat(wahl.motor, typ, format, a.body, aus, office->fristen.umwandeln);
+  if (vorrat && !vorrat->fehler.empty()) return jsonFehler(422, vorrat->fehler);
+  if (!vorrat) {
+    if (auto f = office->umwandeln(wahl.motor, ein.string(), aus.string(), a.parameterWert("blatt"), format);
+        !f.empty())
+      return jsonFehler(422, f);
+  }
 
   const std::string name = motorName(wahl.motor);
   std::ifstream datei(aus, std::ios::binary);
@@ -104,7 +112,7 @@ Antwort vorab(OfficeArbeiter* office, const std::function<MotorStatus()>& status
   const MotorStatus motoren = status ? status() : MotorStatus{};
   MotorWahl wahl = waehleMotor(typ, ersteller(typ, a.body), motoren);
   bool gemerkt = office && (wahl.motor == "lo" || wahl.motor == "aoo") &&
-                 office->soffice().vormerken(wahl.motor, typ, a.body, "pdf");
+                 office->soffice().vormerken(wahl.motor, typ, a.body, "pdf", a.parameterWert("weitere") == "1");
   return jsonAntwort(200, {{"vorgemerkt", gemerkt}});
 }
 
@@ -121,8 +129,24 @@ Antwort lesekopieRoute(Dienst& d, const Anfrage& a) {
 }
 
 void officeAnbindenMit(Dienst& d, std::shared_ptr<ComFabrik> com, std::shared_ptr<Soffice> soffice) {
-  d.office = std::make_shared<OfficeArbeiter>(std::move(com), std::move(soffice));
+  d.office = std::make_shared<OfficeArbeiter>(std::move(com), soffice);
   std::weak_ptr<OfficeArbeiter> w = d.office;
+  // Announced documents are converted in the background as a group, once the
+  // last of the announcements that arrive together is there.
+  soffice->gruppeAnstossen = [w] {
+    std::thread([w] {
+      {
+        auto o = w.lock();
+        if (!o) return;
+        o->soffice().warteAufLetzte(std::chrono::seconds(1));
+      }
+      auto o = w.lock();
+      if (!o) return;
+      Auftrag job;
+      job.gruppen = true;
+      if (!o->senden(o->fristen.umwandeln * 8, std::move(job)).err.empty()) o->soffice().anstossVorbei();
+    }).detach();
+  };
   d.anbindung.officeProbe = [w] {
     auto o = w.lock();
     return o ? o->verfuegbar() : MotorStatus{};

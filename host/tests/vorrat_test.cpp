@@ -132,3 +132,33 @@ TEST(Vorrat, TheAskedDocumentGoesFirstThenTheOthersInOrderUpToTheGroupSize) {
 
 }  // namespace
 }  // namespace tarvelo
+
+namespace tarvelo {
+namespace {
+
+TEST(Vorrat, InTheBackgroundEachResultIsThereAsSoonAsItsDocumentIsDone) {
+  Aufbau a;
+  a.s->fristen.lauf = 1500ms;
+  std::thread hinten;
+  a.s->gruppeAnstossen = [&] { hinten = std::thread([&] { a.s->gruppenAbarbeiten(); }); };
+  for (const char* d : {"eins", "zwei", "HAENGT"}) a.s->vormerken("lo", "docx", d, "pdf");
+  const fs::path ziel = a.arbeit / "Ergebnis.pdf";
+  auto start = std::chrono::steady_clock::now();
+  auto r = a.s->warteAufVorrat("lo", "docx", "pdf", "eins", ziel, 10s);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->fehler, "");
+  EXPECT_EQ(test::lies(ziel), "PDF von eins");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1200ms) << "not held back by the hanging third document";
+  r = a.s->warteAufVorrat("lo", "docx", "pdf", "HAENGT", ziel, 10s);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->fehler, "LibreOffice hat keine Datei erzeugt (Zeitüberschreitung)");
+  r = a.s->warteAufVorrat("lo", "docx", "pdf", "zwei", ziel, 10s);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(test::lies(ziel), "PDF von zwei");
+  EXPECT_FALSE(a.s->warteAufVorrat("lo", "docx", "pdf", "nie gemeldet", ziel, 10s).has_value()) << "converts on its own";
+  hinten.join();
+  EXPECT_EQ(a.aufrufe(), std::vector<std::string>{"3"});
+}
+
+}  // namespace
+}  // namespace tarvelo

@@ -36,14 +36,16 @@ const erledigt = (name) => api('api/erledigt?name=' + encodeURIComponent(name), 
 /** A fresh job of the workflow for a listed file. */
 export const auftragFuer = (e) => ({ id: neueId('s'), base: basis(e.f.name), docx: null, pdf: null, el: null, fertig: false, warteAufPdf: false });
 
-/** Announces the documents of the coming entries, so the host converts them in one office call. */
+/**
+ * Announces the documents of the coming entries, so that the host converts them as a group in
+ * the background while the page works on the ones before. All are read first and then handed
+ * over together, so that they reach the host as one group.
+ */
 export async function vorausMelden(eintraege) {
-  for (const e of eintraege) {
-    if (!PRG.kann(e.f.name) || e.pdfF) continue;
-    try {
-      await pdfVorab(e.f.name, await eingangDatei(e.f.name));
-    } catch { /* the entry's own request converts it */ }
-  }
+  const offen = eintraege.filter((e) => PRG.kann(e.f.name) && !e.pdfF);
+  const dateien = await Promise.all(offen.map((e) => eingangDatei(e.f.name).catch(() => null)));
+  const da = offen.map((e, i) => [e, dateien[i]]).filter(([, d]) => d);
+  for (let i = 0; i < da.length; i++) await pdfVorab(da[i][0].f.name, da[i][1], i < da.length - 1);
 }
 
 /** Converts one ready entry and files everything; gives the run entry. */
@@ -129,7 +131,9 @@ export async function laufDurch(liste, { melde = () => {}, vorab = 8 } = {}) {
       }
       e.status = 'laeuft';
       melde('beginn', { n: n + 1, gesamt: bereit.length, e });
-      if (n % vorab === 0) await vorausMelden(bereit.slice(n, n + vorab));
+      // The first documents before the first conversion, then always one group ahead.
+      if (n === 0) await vorausMelden(bereit.slice(0, 2 * vorab));
+      else if (n % vorab === 0) vorausMelden(bereit.slice(n + vorab, n + 2 * vorab)).catch(() => {});
       n++;
       const r = await stapelEine(e);
       lauf.eintraege.push(r);

@@ -10,12 +10,13 @@ import { KARTE_HAKEN } from './ablauf-karte.js';
 import { basis } from './ablauf-paare.js';
 import { fertigInhalt, laufInhalt } from './bericht-seite.js';
 import { startKnopf, infoZeile, tabelleHtml, fortschrittHtml } from './stapel-ansicht.js';
-import { auftragFuer, eingangDatei, laufDurch } from './stapel-lauf.js';
+import { auftragFuer, eingangDatei, laufDurch, vorausMelden } from './stapel-lauf.js';
 import { STAPEL_HAKEN } from './stapel-haken.js';
 import './stapel-korrektur.js';
 
 export { ABL };
 export const LISTE_MS = 4000;
+const VORAB_HOECHSTENS = 16;
 const EINZELN = 'Einzeln umwandeln: Rechnung hineinziehen';
 
 const KEIN_OFFICE = (key) => 'Kein passendes Office installiert. Bitte die PDF/A selbst speichern und als „' + key + '.pdf“ mit in INPUT legen.';
@@ -50,6 +51,16 @@ export async function vorpruefen(e) {
 
 let ladend = null;
 
+// Ready documents are announced once after their pre-check: the host converts them in the
+// background while the user looks at the list, and START finds their PDFs made (by the digest
+// of their bytes: a file saved again is converted again).
+async function vorabNachPruefung() {
+  const neu = ABL.liste.filter((e) => e.status === 'bereit' && !e.vorab).slice(0, VORAB_HOECHSTENS);
+  if (!neu.length) return;
+  for (const e of neu) e.vorab = true;
+  await vorausMelden(neu);
+}
+
 /** Lists INPUT, keeps the cache current and pre-checks new or changed files in order. */
 export function eingangLaden() {
   if (!ABL.da || ABL.laeuft || ABL.laedt || ABL.pause) return ladend ?? Promise.resolve();
@@ -73,6 +84,7 @@ export function eingangLaden() {
         await vorpruefen(e);
         renderStapel();
       }
+      await vorabNachPruefung();
     } finally {
       ABL.laedt = false;
       ladend = null;

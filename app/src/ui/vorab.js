@@ -4,12 +4,12 @@ import { api } from './api.js';
 import { PRG } from './programm.js';
 import { endung } from './ablauf-paare.js';
 
-/** Announces one document (name and bytes or File); only a hint, failures change nothing. */
-export async function pdfVorab(name, datei) {
+/** Announces one document (name and bytes or File); `weitere`: more follow at once. Only a hint. */
+export async function pdfVorab(name, datei, weitere = false) {
   if (!PRG.da || !PRG.kann(name) || !(PRG.lo || PRG.aoo)) return false;
   try {
     const body = datei instanceof Uint8Array ? datei : new Uint8Array(await datei.arrayBuffer());
-    const a = await (await api('api/pdf/vorab?typ=' + encodeURIComponent(endung(name)), {
+    const a = await (await api('api/pdf/vorab?typ=' + encodeURIComponent(endung(name)) + (weitere ? '&weitere=1' : ''), {
       method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body,
     })).json();
     return a?.vorgemerkt === true;
@@ -20,7 +20,7 @@ export async function pdfVorab(name, datei) {
 
 /** Announces the documents of several dropped jobs that will need a PDF from the host. */
 export async function auftraegeVorab(auftraege) {
-  const offen = auftraege.filter((a) => a.docx && !a.pdf && !a.fertig);
+  const offen = auftraege.filter((a) => a.docx && !a.pdf && !a.fertig && PRG.kann(a.docx.name));
   if (offen.length < 2) return;
-  for (const a of offen) await pdfVorab(a.docx.name, a.docx);
+  for (let i = 0; i < offen.length; i++) await pdfVorab(offen[i].docx.name, offen[i].docx, i < offen.length - 1);
 }

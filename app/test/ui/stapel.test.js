@@ -135,7 +135,7 @@ test('a run converts the ready entries in order, skips the faulty one, and a ref
   assert.deepEqual(gemeldet, ['beginn1', 'eintrag', 'beginn2', 'eintrag', 'ende']);
   const ablage = h.wege.filter((p) => /^api\/(ausgang|erledigt|pdf)/.test(p));
   assert.deepEqual(ablage, [
-    'api/pdf/vorab?typ=docx', 'api/pdf/vorab?typ=docx', 'api/pdf?typ=docx',
+    'api/pdf/vorab?typ=docx&weitere=1', 'api/pdf/vorab?typ=docx', 'api/pdf?typ=docx',
     'api/ausgang?name=A.pdf', 'api/erledigt?name=A.docx', 'api/ausgang?name=A - Prüfbericht.html&ziel=bericht',
     'api/pdf?typ=docx', 'api/ausgang?name=C.pdf', 'api/erledigt?name=C.docx', 'api/ausgang?name=C - Prüfbericht.html&ziel=bericht',
     'api/ausgang?name=' + lauf.datei + '&ziel=bericht',
