@@ -14,7 +14,8 @@ import { pathToFileURL } from 'node:url';
 import * as G from '../test/fixtures/generator.js';
 import * as ENG from '../src/eng/index.js';
 import { starteHost, WURZEL } from '../e2e/helfer/host.js';
-import { starteBrowser, neueSeite, zustimmen } from '../e2e/helfer/browser.js';
+import { chromium } from 'playwright-core';
+import { chromiumPfad, neueSeite, zustimmen } from '../e2e/helfer/browser.js';
 import { eintrag, pdfaVon, hineinziehen } from '../e2e/ablauf-hilfe.js';
 import { BEREIT, stapelRuhig } from '../e2e/stapel-hilfe.js';
 
@@ -77,7 +78,7 @@ async function startLauf(seite, n) {
   const heap = [];
   const t0 = performance.now();
   await seite.click('#stapelStart');
-  const uhr = setInterval(() => { seite.evaluate(() => performance.memory?.usedJSHeapSize ?? 0).then((h) => heap.push(h)).catch(() => {}); }, 2000);
+  const uhr = setInterval(() => { seite.evaluate(() => { globalThis.gc?.(); return performance.memory?.usedJSHeapSize ?? 0; }).then((h) => heap.push(h)).catch(() => {}); }, 2000);
   await seite.waitForSelector('#stapelBericht .msg', { timeout: 1800000 });
   clearInterval(uhr);
   const ms = performance.now() - t0;
@@ -97,7 +98,11 @@ function anteile(lauf) {
 
 async function mitHost(fn) {
   const host = await starteHost({ env: UMGEBUNG });
-  const browser = await starteBrowser();
+  // The heap is read after a collection, so what it shows is what the page keeps.
+  const browser = await chromium.launch({
+    executablePath: chromiumPfad(), headless: true,
+    args: ['--disable-gpu', '--no-first-run', '--js-flags=--expose-gc', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+  });
   try {
     return await fn(host, browser);
   } finally {

@@ -106,8 +106,10 @@ function leichter(eintrag) {
   if (eintrag.erg) eintrag.erg.dateien = eintrag.erg.dateien.map((d) => ({ name: d.name, txt: d.txt, type: d.type }));
   a.pdfU8 = a.pdfU8auto = null;
   a.dok = null;
+  a.r = null;
   a.docx = { name: a.docx?.name ?? '' };
   if (a.pdf) a.pdf = { name: a.pdf.name };
+  if (eintrag.erg) eintrag.erg.xml = null;
 }
 
 /**

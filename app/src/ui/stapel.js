@@ -41,8 +41,10 @@ export async function vorpruefen(e) {
   if (!PRG.kann(e.f.name) && !e.pdfF) err.push(KEIN_OFFICE(basis(e.f.name)));
   if (e.f.offen) err.push(OFFEN);
   if (e.f.belegt?.length) err.push(BELEGT(e.f.belegt));
-  // The document's bytes are read again at START: a pre-check keeps only what it shows.
-  a.docx = { name: e.f.name };
+  // The document's bytes are read again at START: a pre-check keeps only what its row shows
+  // (and what an error report or the corrected copy needs), so a long list stays small.
+  a.docx = eingangVerweis(e.f);
+  if (a.r) a.r = { f: { nr: a.r.f?.nr }, rundung: a.r.rundung, err: a.r.err, warn: a.r.warn };
   // A workbook with unrounded formulas stays open for its corrected copy.
   if (!a.r?.rundung?.length) a.dok = null;
   Object.assign(e, { a, err, warn, status: err.length ? 'fehler' : 'bereit' });
@@ -50,6 +52,11 @@ export async function vorpruefen(e) {
 }
 
 let ladend = null;
+
+// The document in INPUT, read when it is needed (an error report attaching it).
+const eingangVerweis = (f) => ({
+  name: f.name, size: f.groesse, arrayBuffer: async () => (await eingangDatei(f.name)).arrayBuffer(),
+});
 
 // Ready documents are announced once after their pre-check: the host converts them in the
 // background while the user looks at the list, and START finds their PDFs made (by the digest
