@@ -6,6 +6,8 @@ import * as ENG from './eng/index.js';
 import { LIZENZ_DE, LIZENZ_EN } from 'tarvelo:bedingungen';
 import { start } from './ui/start.js';
 import './ui/ablauf.js';
+import './ui/fehlerbericht.js';
+import './ui/feedback.js';
 import './ui/stapel.js';
 import './ui/stapel-kopflos.js';
 

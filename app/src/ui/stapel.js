@@ -12,6 +12,7 @@ import { fertigInhalt, laufInhalt } from './bericht-seite.js';
 import { startKnopf, infoZeile, tabelleHtml, fortschrittHtml } from './stapel-ansicht.js';
 import { auftragFuer, eingangDatei, laufDurch, vorausMelden } from './stapel-lauf.js';
 import { STAPEL_HAKEN } from './stapel-haken.js';
+import { fbPausiert, fbAufraeumen } from './fehlerbericht.js';
 import './stapel-korrektur.js';
 
 export { ABL };
@@ -70,7 +71,7 @@ async function vorabNachPruefung() {
 
 /** Lists INPUT, keeps the cache current and pre-checks new or changed files in order. */
 export function eingangLaden() {
-  if (!ABL.da || ABL.laeuft || ABL.laedt || ABL.pause) return ladend ?? Promise.resolve();
+  if (!ABL.da || ABL.laeuft || ABL.laedt || ABL.pause || fbPausiert()) return ladend ?? Promise.resolve();
   ABL.laedt = true;
   ladend = (async () => {
     try {
@@ -121,7 +122,9 @@ function knoepfeVerdrahten(box) {
 export function renderStapel() {
   const tab = $('stapelTabelle');
   if (!tab) return;
-  tab.innerHTML = tabelleHtml(ABL, { fehlerbericht: KARTE_HAKEN.fehlerbericht });
+  // An open error-report panel in the table is not drawn away under the user's hands.
+  if (ABL.laeuft || !fbPausiert()) tab.innerHTML = tabelleHtml(ABL, { fehlerbericht: KARTE_HAKEN.fehlerbericht });
+  fbAufraeumen();
   const knopf = $('stapelStart');
   const s = startKnopf(ABL);
   knopf.textContent = s.text;
