@@ -39,9 +39,12 @@ fs::path fakeSoffice(const fs::path& ordner) {
 struct Aufbau {
   test::TempOrdner tmp;
   fs::path arbeit = tmp.pfad() / "arbeit";
+  fs::path temp = tmp.pfad() / "temp";  // the system's temporary folder for this test alone
+  test::Umgebung tmpdir{"TMPDIR", temp.string()};
   std::unique_ptr<Soffice> s;
   Aufbau() {
     fs::create_directories(arbeit);
+    fs::create_directories(temp);
     fs::path skript = fakeSoffice(tmp.pfad());
     s = std::make_unique<Soffice>(tmp.pfad() / "daten", [skript] { return SofficeListe{{"lo", skript}}; });
     s->fristen.pause = 1ms;
@@ -78,8 +81,7 @@ TEST(Vorrat, AnnouncedDocumentsConvertInOneCallEachGetsItsOwnResult) {
   // A result is taken once: the same bytes asked again convert again.
   EXPECT_EQ(a.anfrage("eins").datei, "PDF von eins");
   EXPECT_EQ(a.aufrufe(), (std::vector<std::string>{"3", "1", "1"}));
-  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-    EXPECT_EQ(fs::exists(e.path() / "D00.docx"), false) << e.path();
+  EXPECT_TRUE(fs::is_empty(a.temp)) << "the group's working folder is gone";
 }
 
 TEST(Vorrat, AHangingDocumentFailsAloneWithinItsLimitTheOthersConvert) {

@@ -44,9 +44,9 @@ export const STAPEL = Object.freeze({
   'Der Lauf wurde mit „Stopp“ angehalten, bevor diese Rechnung an der Reihe war.': 'The run was stopped with “Stop” before this invoice had its turn.',
   'Stopp': 'Stop',
   'Hält nach dieser Rechnung an …': 'Stopping after this invoice …',
-  '{0} von {1}': '{0} of {1}',
-  'bisher {0}': 'so far {0}',
-  'noch etwa {0}': 'about {0} left',
+  'Rechnung {*} von {*}': 'Invoice {0} of {1}',
+  'bisher {*}': 'so far {0}',
+  'noch etwa {*}': 'about {0} left',
   'Korrigierte Kopie mit RUNDEN erzeugen': 'Make corrected copy with ROUND',
   '✓ Korrigierte Kopie gespeichert: OUTPUT\\Vorlagen\\': '✓ Corrected copy saved: OUTPUT\\Vorlagen\\',
   'Geändert: {*} (jetzt mit RUNDEN auf 2 Stellen). Dein Original ist unverändert. Bitte die Kopie in {*} öffnen, die Beträge prüfen und speichern; sie rechnet dabei neu. Ab dann diese Datei als Vorlage verwenden.':

@@ -98,7 +98,7 @@ export function fortschrittHtml(p, jetzt = Date.now()) {
   let rest = '';
   if (fertig > 0) rest = ' · ' + T('noch etwa {0}', dauer((bisher / fertig) * (p.gesamt - fertig)));
   return '<div class="stapelLauf" role="status"><progress max="' + p.gesamt + '" value="' + fertig + '"></progress> '
-    + '<span>' + esc(T('{0} von {1}', p.n, p.gesamt)) + ': <b data-notr>' + esc(p.datei) + '</b></span> '
+    + '<span>' + esc(T('Rechnung {0} von {1}', p.n, p.gesamt)) + ': <b data-notr>' + esc(p.datei) + '</b></span> '
     + '<small class="hint">' + esc(T('bisher {0}', dauer(bisher)) + rest) + '</small> '
     + '<button type="button" class="btn sec small" data-stopp' + (p.stopp ? ' disabled' : '') + '>'
     + esc(p.stopp ? 'Hält nach dieser Rechnung an …' : 'Stopp') + '</button></div>';
