@@ -137,6 +137,19 @@ test('faulty files become ready after they are fixed in place; closing the offic
   assert.equal(await seite.textContent('#stapelStart'), '▶ START (2 Rechnungen)');
 });
 
+test('an open error-report panel in the batch table holds the listing; closing it lists again', async () => {
+  await seite.evaluate(() => [...document.querySelectorAll('#stapelTabelle tr.stapelMeld [data-fb]')]
+    .find((k) => k.closest('tr').previousElementSibling.textContent.includes('Ohne Nummer.docx')).click());
+  await seite.waitForSelector('#stapelTabelle .fbPanel');
+  writeFileSync(join(input, 'Neu waehrend Panel.docx'), await dokument('d11-einheit-in-menge'));
+  await new Promise((r) => setTimeout(r, 9000));
+  assert.ok(!(await seite.textContent('#stapelTabelle')).includes('Neu waehrend Panel.docx'), 'no listing while the panel is open');
+  assert.ok(await seite.$('#stapelTabelle .fbPanel'), 'the panel stays');
+  await seite.click('#stapelTabelle [data-fbweg]');
+  await seite.waitForFunction(() => document.getElementById('stapelTabelle').textContent.includes('Neu waehrend Panel.docx'), null, { timeout: 15000 });
+  rmSync(join(input, 'Neu waehrend Panel.docx'));
+});
+
 test('a workbook a cent off offers the corrected copy in the batch table; it lands in OUTPUT\\Vorlagen with the changed cells', async () => {
   writeFileSync(join(input, 'Runden.xlsx'), Buffer.from(await G.erzeuge(rundungsMappe(false), 'xlsx')));
   await seite.waitForFunction(() => {
@@ -165,17 +178,20 @@ test('"Stopp" ends the run after the current invoice and still writes the run re
   for (const n of ['S1.docx', 'S2.docx', 'S3.docx']) assert.equal(z[n]?.status, '✓ bereit', n + ': ' + z[n]?.meld);
   assert.equal(await seite.textContent('#stapelStart'), '▶ START (5 Rechnungen)');
   const vorherBerichte = namen(join(output, 'Prüfberichte')).filter((n) => n.startsWith('Prüflauf ')).length;
+  // Each PDF reaches the page only after a second, so the click on "Stopp" lands in the first invoice.
+  await seite.route(/\/api\/pdf\?/, async (r) => { await new Promise((ok) => setTimeout(ok, 1500)); await r.continue(); });
+  await seite.evaluate(() => { document.getElementById('stapelBericht').innerHTML = ''; });
   await seite.click('#stapelStart');
   await seite.waitForFunction(() => /1 von 5: Cent daneben\.docx/.test(document.getElementById('stapelFortschritt').textContent), null, { timeout: 10000 });
   assert.match(await seite.textContent('#stapelFortschritt'), /bisher 0:0\d/);
   await seite.click('#stapelFortschritt [data-stopp]');
   await seite.waitForSelector('#stapelBericht .msg', { timeout: 120000 });
-  // The click lands during the first or, with its PDF made already, the second invoice.
-  await seite.waitForFunction(() => /Lauf: [12] von 5/.test(document.querySelector('#stapelBericht')?.textContent ?? '') && !document.getElementById('stapelStart').textContent.includes('läuft'), null, { timeout: 120000 });
+  await seite.waitForFunction(() => !document.getElementById('stapelStart').textContent.includes('läuft'), null, { timeout: 120000 });
+  await seite.unroute(/\/api\/pdf\?/);
   const laeufe = namen(join(output, 'Prüfberichte')).filter((n) => n.startsWith('Prüflauf '));
-  assert.ok(laeufe.length >= vorherBerichte, laeufe.join(', '));
+  assert.equal(laeufe.length, vorherBerichte + 1, 'the stopped run has its report: ' + laeufe.join(', '));
   const text = await seite.textContent('#stapelBericht');
-  assert.match(text, /Lauf: [12] von 5 Rechnungen verarbeitet, [34] bleiben in INPUT/);
+  assert.match(text, /Lauf: 1 von 7 Rechnungen verarbeitet, 6 bleiben in INPUT/, "one done; the four not reached and the two faulty stay");
   assert.match(text, /Der Lauf wurde mit „Stopp“ angehalten/);
   for (const n of ['S1.docx', 'S2.docx', 'S3.docx']) assert.ok(existsSync(join(input, n)), n + ' stays in INPUT');
 });

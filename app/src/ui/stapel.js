@@ -102,8 +102,8 @@ export function eingangLaden() {
   return ladend;
 }
 
+// The buttons inside freshly drawn HTML (each element is wired once, when it is drawn).
 function knoepfeVerdrahten(box) {
-  box.querySelector('[data-start]')?.addEventListener('click', () => { stapelStart(); });
   box.querySelector('[data-stopp]')?.addEventListener('click', (ev) => {
     ABL.stopp = true;
     if (ABL.fortschritt) ABL.fortschritt.stopp = true;
@@ -123,7 +123,10 @@ export function renderStapel() {
   const tab = $('stapelTabelle');
   if (!tab) return;
   // An open error-report panel in the table is not drawn away under the user's hands.
-  if (ABL.laeuft || !fbPausiert()) tab.innerHTML = tabelleHtml(ABL, { fehlerbericht: KARTE_HAKEN.fehlerbericht });
+  if (ABL.laeuft || !fbPausiert()) {
+    tab.innerHTML = tabelleHtml(ABL, { fehlerbericht: KARTE_HAKEN.fehlerbericht });
+    knoepfeVerdrahten(tab);
+  }
   fbAufraeumen();
   const knopf = $('stapelStart');
   const s = startKnopf(ABL);
@@ -132,7 +135,7 @@ export function renderStapel() {
   $('stapelAktualisieren').disabled = ABL.laeuft;
   $('stapelInfo').textContent = infoZeile(ABL);
   $('stapelFortschritt').innerHTML = ABL.laeuft ? fortschrittHtml(ABL.fortschritt) : '';
-  knoepfeVerdrahten($('stapel'));
+  knoepfeVerdrahten($('stapelFortschritt'));
 }
 
 function laufGezeigt(lauf) {
