@@ -111,6 +111,8 @@ Antwort vorab(OfficeArbeiter* office, const std::function<MotorStatus()>& status
   // The same choice as the conversion will make; Word and Excel keep their one instance anyway.
   const MotorStatus motoren = status ? status() : MotorStatus{};
   MotorWahl wahl = waehleMotor(typ, ersteller(typ, a.body), motoren);
+  // Word and Excel: the coming documents of the run share one instance.
+  if (office && (wahl.motor == "word" || wahl.motor == "excel")) office->halten(std::chrono::seconds(60));
   bool gemerkt = office && (wahl.motor == "lo" || wahl.motor == "aoo") &&
                  office->soffice().vormerken(wahl.motor, typ, a.body, "pdf", a.parameterWert("weitere") == "1");
   return jsonAntwort(200, {{"vorgemerkt", gemerkt}});
@@ -156,7 +158,10 @@ void officeAnbindenMit(Dienst& d, std::shared_ptr<ComFabrik> com, std::shared_pt
     return o && o->beschaeftigt();
   };
   d.anbindung.sofficeAbbrechen = [w] {
-    if (auto o = w.lock()) o->soffice().abbrechen();
+    if (auto o = w.lock()) {
+      o->soffice().abbrechen();
+      o->loslassen(std::chrono::seconds(5));
+    }
   };
 }
 

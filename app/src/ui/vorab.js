@@ -1,12 +1,13 @@
 // Documents whose PDFs the page will ask for soon are announced to the host first, so that
-// LibreOffice converts a whole group in one start instead of starting once per document.
+// LibreOffice converts a whole group in one start instead of starting once per document, and
+// Word or Excel stay open from one document of the run to the next.
 import { api } from './api.js';
 import { PRG } from './programm.js';
 import { endung } from './ablauf-paare.js';
 
 /** Announces one document (name and bytes or File); `weitere`: more follow at once. Only a hint. */
 export async function pdfVorab(name, datei, weitere = false) {
-  if (!PRG.da || !PRG.kann(name) || !(PRG.lo || PRG.aoo)) return false;
+  if (!PRG.da || !PRG.kann(name)) return false;
   try {
     const body = datei instanceof Uint8Array ? datei : new Uint8Array(await datei.arrayBuffer());
     const a = await (await api('api/pdf/vorab?typ=' + encodeURIComponent(endung(name)) + (weitere ? '&weitere=1' : ''), {
