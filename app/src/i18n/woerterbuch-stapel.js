@@ -2,8 +2,9 @@
 // corrected copy of a workbook. File names, numbers and paths are marked not to translate.
 export const STAPEL = Object.freeze({
   'Einzeln umwandeln: Rechnung hineinziehen': 'Convert one by one: drop an invoice',
-  'Rechnungen (.docx .doc .odt .rtf .xlsx .xls .ods) in den Ordner': 'Put invoices (.docx .doc .odt .rtf .xlsx .xls .ods) into the folder',
-  'legen. Sie erscheinen hier automatisch mit Vorprüfung.': '. They appear here automatically with a pre-check.',
+  // The sentence is split around the bold folder name: "… into the INPUT folder. They …".
+  'Rechnungen (.docx .doc .odt .rtf .xlsx .xls .ods) in den Ordner': 'Put invoices (.docx .doc .odt .rtf .xlsx .xls .ods) into the',
+  'legen. Sie erscheinen hier automatisch mit Vorprüfung.': 'folder. They appear here automatically with a pre-check.',
   'verarbeitet alle bereiten Rechnungen: E-Rechnung, Original und Prüfbericht landen geprüft in': 'processes every ready invoice: e-invoice, original and check report land checked in',
   '. Rechnungen mit Fehlern bleiben in INPUT. Es wird nie etwas überschrieben oder gelöscht.': '. Invoices with errors stay in INPUT. Nothing is ever overwritten or deleted.',
   'Hinweis:': 'Note:',
