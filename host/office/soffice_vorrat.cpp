@@ -217,7 +217,21 @@ void Soffice::gemeinsam(const std::string& motor, const std::string& ziel, const
         ++v;
       }
     }
+    // In the same hold of the lock: a request never finds its document neither
+    // announced nor in work, and so never converts it a second time.
+    for (const auto& v : gruppe) inArbeit_.push_back(v.schluessel);
   }
+  // Whatever way out: the group's documents are no longer in work.
+  struct Freigabe {
+    Soffice& s;
+    const std::vector<Vorab>& gruppe;
+    ~Freigabe() {
+      std::lock_guard<std::mutex> sperre(s.vorratMu_);
+      for (const auto& v : gruppe)
+        s.inArbeit_.erase(std::remove(s.inArbeit_.begin(), s.inArbeit_.end(), v.schluessel), s.inArbeit_.end());
+      s.vorratCv_.notify_all();
+    }
+  } freigabe{*this, gruppe};
 
   Aufraeumen tmp{*this, {}};
   if (!plattform::neuerTempOrdner("kvx-", tmp.pfad).empty()) return;  // each converts alone then
@@ -232,10 +246,6 @@ void Soffice::gemeinsam(const std::string& motor, const std::string& ziel, const
     eingaben.push_back(ein.string());
     ausgaben.push_back(tmp.pfad / (stamm + "." + ziel));
     gruppe[i].bytes.clear();
-  }
-  {
-    std::lock_guard<std::mutex> sperre(vorratMu_);
-    for (const auto& v : gruppe) inArbeit_.push_back(v.schluessel);
   }
   std::vector<bool> da(gruppe.size(), false);
   // A result goes out as soon as it is complete: soffice converts in the given
