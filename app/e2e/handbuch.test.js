@@ -13,6 +13,7 @@ import { inflateSync } from 'node:zlib';
 import { starteHost, WURZEL } from './helfer/host.js';
 import { starteBrowser, neueSeite } from './helfer/browser.js';
 import { dokument, pdfaVon, hineinziehen, zustimmen, karte, erzeugen } from './ablauf-hilfe.js';
+import { stapelRuhig, centDaneben } from './stapel-hilfe.js';
 import * as G from '../test/fixtures/generator.js';
 import { VERKAEUFER } from '../test/fixtures/korpus-hilfe.js';
 
@@ -145,11 +146,21 @@ const TEXTE = {
   de: {
     rechnung: 'Rechnung 2026-0142.docx', brief: 'Brief an Kunden.docx',
     notiz: 'Die Datei kam per E-Mail vom Kunden.',
+    stapel: [
+      ['Bad Schmidt.docx', () => dokument('d02-handwerker-material-lohn')],
+      ['Kaffee Oktober.ods', () => dokument('s10-ods-kaffee')],
+      ['Müller Dezember.docx', centDaneben],
+    ],
     feedback: 'Schön wäre eine Übersicht der offenen Rechnungen nach Fälligkeit.',
   },
   en: {
     rechnung: 'Invoice 2026-0142.docx', brief: 'Letter to customer.docx',
     notiz: 'The customer sent this file by e-mail.',
+    stapel: [
+      ['Bathroom Schmidt.docx', () => dokument('d02-handwerker-material-lohn')],
+      ['Coffee October.ods', () => dokument('s10-ods-kaffee')],
+      ['Mueller December.docx', centDaneben],
+    ],
     feedback: 'An overview of the open invoices by due date would be nice.',
   },
 };
@@ -197,6 +208,27 @@ async function rundgang(sprache) {
     await bild(seite, 'karte-abgelehnt', sprache, schlecht);
     await seite.evaluate(() => window.scrollTo(0, 0));
     await bild(seite, 'umwandeln', sprache);
+
+    // The batch: INPUT listed with its pre-check, START, the run's summary and a check report.
+    const input = join(ablage, 'INPUT');
+    for (const [name, bytes] of t.stapel) writeFileSync(join(input, name), await bytes());
+    await seite.waitForFunction((n) => document.querySelectorAll('#stapelTabelle tr[data-stapel]').length === n, t.stapel.length, { timeout: 60000 });
+    await stapelRuhig(seite);
+    await bild(seite, 'stapel', sprache, await seite.$('#ablage'));
+    await seite.click('#stapelStart');
+    await seite.waitForSelector('#stapelBericht .msg', { timeout: 300000 });
+    await bild(seite, 'stapel-fertig', sprache, await seite.$('#ablage'));
+    const berichte = join(ablage, 'OUTPUT', 'Prüfberichte');
+    const bericht = readdirSync(berichte).find((n) => n.endsWith(' - Prüfbericht.html'));
+    assert.ok(bericht, 'a check report per invoice: ' + readdirSync(berichte).join(', '));
+    const blatt = await neueSeite(browser, { locale: sprache === 'de' ? 'de-DE' : 'en-GB' });
+    try {
+      await blatt.setViewportSize({ width: BREITE, height: HOEHE });
+      await blatt.goto(pathToFileURL(join(berichte, bericht)).href);
+      await bild(blatt, 'pruefbericht', sprache);
+    } finally {
+      await blatt.context().close();
+    }
 
     // The error report from the refused card, up to the preview; cancelled, nothing is sent.
     await (await schlecht.$('[data-fb]')).click();
