@@ -94,26 +94,26 @@ function bildpunkte(b) {
   }
   return { kopf, daten: aus };
 }
-// The same picture: same size, and at most one pixel in a thousand differs (text in a field
-// is sometimes smoothed a little differently from run to run).
+// The same picture: same size, and the pixels that differ differ only slightly (text in a
+// field is sometimes smoothed a little differently from run to run); a changed word or figure
+// changes pixels from ink to paper and makes it a new picture.
+const LEICHT = 64;
 function gleicheBildpunkte(a, b) {
   try {
     const x = bildpunkte(a);
     const y = bildpunkte(b);
     if (!x.kopf.equals(y.kopf)) return false;
-    const bpp = { 2: 3, 6: 4 }[x.kopf[9]];
-    let anders = 0;
-    for (let i = 0; i < x.daten.length; i += bpp) {
-      if (x.daten.compare(y.daten, i, i + bpp, i, i + bpp) !== 0) anders++;
+    for (let i = 0; i < x.daten.length; i++) {
+      if (Math.abs(x.daten[i] - y.daten[i]) > LEICHT) return false;
     }
-    return anders * 1000 <= x.daten.length / bpp;
+    return true;
   } catch {
     return false;
   }
 }
 
 /**
- * A screenshot written as bilder/NAME-LANG.png (left alone when its pixels did not change): of the viewport when `ziel` is the page,
+ * A screenshot written as bilder/NAME-LANG.png (left alone when its pixels did not visibly change): of the viewport when `ziel` is the page,
  * else of that element with a small margin. For an element the viewport is first made as
  * tall as the page, so neither the sticky header nor the fixed footer covers a tall card.
  */
