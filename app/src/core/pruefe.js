@@ -27,12 +27,12 @@ function lastschriftRegeln(inv, s, err) {
   const l = inv.lastschrift ?? {};
   if (fehlt(l.mandat)) err.push(E_MANDAT);
   else if (!mandatOk(l.mandat)) {
-    err.push('Lastschrift: Die Mandatsreferenz „' + text(l.mandat) + '“ ist ungültig (höchstens 35 Zeichen, Buchstaben, Ziffern und + ? / - : ( ) . , \').');
+    err.push(`Lastschrift: Die Mandatsreferenz „${text(l.mandat)}“ ist ungültig (höchstens 35 Zeichen: Buchstaben, Ziffern und + ? / - : ( ) . , ').`);
   }
   const id = glaeubigerVon(inv, s);
   if (!id) err.push(E_GLAEUBIGER);
-  else if (!glaeubigerIdOk(id)) err.push('Lastschrift: Die Gläubiger-Identifikationsnummer „' + id + '“ ist ungültig (Aufbau oder Prüfziffer).');
-  if (!fehlt(l.konto) && !kontoForm(l.konto)) err.push('Lastschrift: Das belastete Konto „' + text(l.konto) + '“ ist keine IBAN.');
+  else if (!glaeubigerIdOk(id)) err.push(`Lastschrift: Die Gläubiger-Identifikationsnummer „${id}“ ist ungültig (Aufbau oder Prüfziffer).`);
+  if (!fehlt(l.konto) && !kontoForm(l.konto)) err.push(`Lastschrift: Das belastete Konto „${text(l.konto)}“ ist keine IBAN.`);
 }
 
 /** Checks invoice and seller; returns { err, warn } (blocking errors, warnings). */

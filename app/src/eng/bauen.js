@@ -3,6 +3,7 @@
 // computation may become an e-invoice; every difference is named with both figures.
 import * as ER from '../core/index.js';
 import { ZF, zahl, datumAus } from './notation.js';
+import { zahlartSetzen } from './erkenne-zahlart.js';
 
 const { parseDec, mulRound2, round2, sum2, fmtDE, fmtEUR, addDays, dDE, berechne, EMPF, LAENDER } = ER;
 
@@ -178,12 +179,13 @@ export function zuRechnung(erk) {
     ? vor.map((v) => vorausLabel(v.label) + ' ' + fmtDE(Math.abs(v.b.v)) + ' EUR').join('; ') + '.'
     : '';
   inv.hinweise = '';
-  if (!faellig) {
+  // Paid already: nothing falls due, so no due date is made up.
+  if (!faellig && !f.bezahlt) {
     erk.warn?.push(W_FAELLIG);
     if (inv.datum) faellig = addDays(inv.datum, 14);
   }
   inv.faellig = faellig ?? '';
-  return inv;
+  return zahlartSetzen(inv, f);
 }
 
 // ---------------------------------------------------------------- address

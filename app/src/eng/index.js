@@ -9,6 +9,7 @@ export * from './tabelle.js';
 export * from './erkenne.js';
 export * from './erkenne-felder.js';
 export * from './erkenne-zahlung.js';
+export * from './erkenne-zahlart.js';
 export * from './erkenne-adresse.js';
 export * from './erkenne-steuer.js';
 export * from './bauen.js';

@@ -191,15 +191,16 @@ export async function verarbeite(a, opt = {}) {
 
     const stamm = ausRechnung(dok);
     a.stamm = stamm;
-    const fehlt = fehltIn(stamm);
+    const { r, vorlage } = waehleProfil(dok, stamm);
+    a.r = r;
+    a.vorlage = vorlage;
+    // A direct debit or an invoice paid already asks for no transfer: no IBAN needed.
+    const ohneIban = !!(r.f?.lastschrift || r.f?.bezahlt);
+    const fehlt = fehltIn(stamm).filter((x) => !(ohneIban && x === 'IBAN'));
     if (fehlt.length) {
       err.push('Deine eigenen Firmenangaben stehen nicht vollständig in der Rechnung: ' + fehlt.join(', ')
         + ' fehlt. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter Einstellungen hinterlegen.');
     }
-
-    const { r, vorlage } = waehleProfil(dok, stamm);
-    a.r = r;
-    a.vorlage = vorlage;
     if (r.err.length) {
       err.push(...r.err);
       warn.push(...r.warn);
@@ -230,6 +231,8 @@ export async function verarbeite(a, opt = {}) {
     const v = ER.pruefe(inv, stamm);
     err.push(...v.err);
     warn.push(...v.warn);
+    // The creditor id in force (the invoice's, else the settings') travels with the record.
+    if (inv.lastschrift) inv.lastschrift.glaeubigerId = ER.glaeubigerVon(inv, stamm);
 
     const dokText = r.items.map((it) => it.text).join('\n');
     const kompakt = ENG.kompakt(dokText);
@@ -239,7 +242,7 @@ export async function verarbeite(a, opt = {}) {
       err.push('IBAN in der Rechnung (' + ER.ibanFmt(gedruckt) + ') weicht von deinen Firmendaten ab (' + ER.ibanFmt(eigene)
         + '). Das XML muss zur gedruckten Bankverbindung passen.');
     }
-    if (!gedruckt) warn.push('Keine IBAN in der Rechnung gefunden. Ins XML kommt die IBAN aus deinen Firmendaten.');
+    if (!gedruckt && ER.brauchtIban(inv)) warn.push('Keine IBAN in der Rechnung gefunden. Ins XML kommt die IBAN aus deinen Firmendaten.');
     const steht = (x) => !!x && kompakt.includes(ENG.kompakt(x));
     if (String(stamm.ustid ?? '').trim() && String(stamm.stnr ?? '').trim() && !steht(stamm.ustid) && !steht(stamm.stnr)) {
       warn.push('Weder deine USt-IdNr. noch deine Steuernummer stehen auf der Rechnung (Pflichtangabe nach § 14 Abs. 4 Nr. 2 UStG).');

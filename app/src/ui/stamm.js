@@ -22,6 +22,7 @@ export const STAMM_FELDER = Object.freeze([
   ['amtsgericht', 'Registergericht', ''],
   ['iban', 'IBAN *', 'w2'],
   ['bic', 'BIC', ''],
+  ['glaeubigerId', 'Gläubiger-ID (für SEPA-Lastschrift)', ''],
 ].map(([feld, label, breite]) => Object.freeze({ feld, label, breite })));
 
 const leer = (v) => v == null || String(v).trim() === '';

@@ -25,7 +25,7 @@ const ABGELEHNT = {
   'x07-excel-deckblatt': /Gesamtbetrag .* nicht in der PDF gefunden/, // the narrow total column prints as ###
   'd13-englisch-us-datum': /Für diesen Empfängertyp darf keine Umsatzsteuer ausgewiesen sein/, // German VAT to a US company
   'o20-odt-abschnitte-seitenvorlage': /Für diesen Empfängertyp darf keine Umsatzsteuer ausgewiesen sein/,
-  'd18-layouttabelle-summe': /kündigt einen Lastschrifteinzug an/, // a direct debit cannot be stated as the payment means
+  'd18-layouttabelle-summe': /kündigt einen Lastschrifteinzug an .*, nennt aber keine Mandatsreferenz/, // a direct debit without its mandate
   'e14-briefkopf-unklar': /Empfängeranschrift nicht eindeutig/, // two plain address blocks: never guessed
 };
 
