@@ -140,11 +140,14 @@ const NAMEN = {
 const KARTE_NR_RE = /(?:[*xX•]{2,}[\s-]*|endend\s+auf\s+|endet\s+auf\s+|ending\s+(?:in|with)\s+|Endziffern\s*:?\s*|letzte\p{L}*\s+(?:vier\s+)?Ziffern\s*:?\s*)(\d{4})(?!\d)/iu;
 const ZAHLART_ZEILE_RE = /(?<![\p{L}])(?:Zahlungsart|Zahlart|Zahlweise|Zahlungsweise|Zahlungsmittel|bezahlt\s+mit|Payment\s*(?:method|type)|Paid\s+(?:by|with))\s*:?\s*([^\n]{1,60})/iu;
 
+const MARKE_RE = /(?<![\p{L}])(Visa|Master[Cc]ard|American\s*Express|Amex|Diners(?:\s*Club)?)(?![\p{L}])/iu;
+
 function mittelAus(text) {
   for (const [mittel, re] of MITTEL) {
     const m = re.exec(text);
     if (!m) continue;
-    const anbieter = NAMEN[m[1].toLowerCase().replace(/\s+/g, '')] ?? '';
+    const name = mittel === 'kreditkarte' ? (MARKE_RE.exec(text)?.[1] ?? '') : m[1];
+    const anbieter = NAMEN[name.toLowerCase().replace(/\s+/g, '')] ?? '';
     const karte = mittel === 'kreditkarte' || mittel === 'bankkarte' ? (KARTE_NR_RE.exec(text)?.[1] ?? '') : '';
     return { mittel, anbieter, karte };
   }
