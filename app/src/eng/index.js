@@ -15,3 +15,4 @@ export * from './erkenne-steuer.js';
 export * from './bauen.js';
 export * from './absender.js';
 export * from './paket.js';
+export * from './blaetter.js';

@@ -82,14 +82,21 @@ function mitVorlage(dok, stamm, vorlagen) {
 export function waehleProfil(dok, stamm, vorlagen = VORLAGEN.liste) {
   if (dok.typ === 'xlsx' && dok.blaetter.length > 1) {
     let erstes = null;
+    const gute = [];
     for (let i = 0; i < dok.blaetter.length; i++) {
       dok.blatt = i;
       const x = mitVorlage(dok, stamm, vorlagen);
-      if (!x.r.err.length) return x;
-      if (!erstes) erstes = x;
+      if (!x.r.err.length) gute.push({ i, x });
+      else if (!erstes) erstes = x;
     }
-    dok.blatt = 0;
-    return erstes;
+    if (!gute.length) {
+      dok.blatt = 0;
+      return erstes;
+    }
+    dok.blatt = gute[0].i;
+    // Two sheets that each read as an invoice: which one to convert cannot be told.
+    if (gute.length > 1) gute[0].x.r.err.push(ENG.E_BLATT_UNKLAR(gute.map((g) => dok.blaetter[g.i].name)));
+    return gute[0].x;
   }
   return mitVorlage(dok, stamm, vorlagen);
 }
@@ -267,7 +274,10 @@ export async function verarbeite(a, opt = {}) {
       if (!still) statusKarte(a, programmName(a) + ' erstellt im Hintergrund die PDF … (das dauert einige Sekunden)', inv.nr);
       try {
         const blatt = a.excel ? dok.blaetter[dok.blatt ?? 0]?.name : '';
-        const p = await officePdf(bytes, endung(name), blatt);
+        // Several sheets: the office program gets a copy with only the invoice sheet visible.
+        const typ = endung(name);
+        const nurRechnung = a.excel && dok.blaetter.length > 1 && typ !== 'xls';
+        const p = await officePdf(nurRechnung ? await ENG.nurBlatt(bytes, typ, blatt) : bytes, typ, blatt);
         Object.assign(a, { pdfAuto: true, pdfU8auto: p.pdf, motor: p.motor, motorName: p.motorName, ersteller: p.ersteller });
         if (p.abweichend) {
           const suite = ERSTELLER[p.ersteller];
@@ -275,7 +285,8 @@ export async function verarbeite(a, opt = {}) {
             + p.motorName + ' erzeugt, weil ' + (suite || 'es') + ' auf diesem Rechner nicht installiert ist. Layout bitte prüfen (Schriften, Zeilenumbrüche, Seitenumbruch).';
           warn.push(a.layoutHinweis);
         }
-        if (a.excel && dok.blaetter.length > 1 && (p.motor === 'lo' || p.motor === 'aoo')) {
+        // An .xls cannot be rewritten here: LibreOffice would print every sheet.
+        if (a.excel && dok.blaetter.length > 1 && typ === 'xls' && (p.motor === 'lo' || p.motor === 'aoo')) {
           err.push('Die Arbeitsmappe hat ' + dok.blaetter.length + ' sichtbare Blätter. ' + p.motorName
             + ' würde alle Blätter in die PDF übernehmen. Bitte das Rechnungsblatt allein in einer Datei speichern'
             + (PRG.excel ? '' : ' oder die anderen Blätter ausblenden') + '.');
