@@ -13,6 +13,7 @@ import { fassungen } from './korpus-hilfe.js';
 import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
+import { KORPUS_ZAHLUNG } from '../fixtures/korpus-zahlung.js';
 import { ERWARTET } from '../fixtures/erwartet.js';
 import { ciiCheckOk } from '../helfer/ciicheck.js';
 
@@ -69,11 +70,13 @@ function vergleiche(name, id, r) {
   assert.equal(inv.vorausbezahlt, rw.vorausbezahlt ?? 0, name + ': vorausbezahlt');
   assert.equal(inv.vorausText, rw.vorausText ?? '', name + ': vorausText');
   assert.deepEqual(inv.skonto, rw.skonto ?? [], name + ': skonto');
+  // The way of payment: a transfer unless the invoice states a direct debit or that it is paid.
+  assert.deepEqual([inv.zahlart, inv.lastschrift, inv.bezahlt], [rw.zahlart, rw.lastschrift, rw.bezahlt], name + ': Zahlungsart');
   assert.deepEqual(inv.kunde, { ...w.kunde, ...(inv.kunde.leitwegId ? { leitwegId: inv.kunde.leitwegId } : {}) }, name + ': Empfänger');
   assert.deepEqual(r.abs, w.absender, name + ': Absender');
 }
 
-const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG];
+const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG, ...KORPUS_ZAHLUNG];
 
 test('every corpus invoice, also as LibreOffice wrote it: expected record, sender, recomputation, validation and a valid CII XML', async () => {
   const xml = [];
@@ -85,7 +88,7 @@ test('every corpus invoice, also as LibreOffice wrote it: expected record, sende
     const f = r.erk.f;
     assert.equal(r.inv.positionen.length, e.erwartet.pos.length, v.name + ': Zahl der Positionen');
     r.inv.positionen.forEach((p, i) => assert.equal(p.nettoDoc, e.erwartet.pos[i].netto, `${v.name}: Position ${i + 1}`));
-    if (KORPUS_ERKENNUNG.includes(e)) {
+    if (!KORPUS.includes(e)) {
       assert.deepEqual(f.summen.map((x) => [x.art, x.b.v, x.art === 'ust' ? x.rate : null]),
         e.erwartet.summen.map((x) => [x.art, x.v, x.art === 'ust' ? x.rate : null]), v.name + ': Summenzeilen');
     }
