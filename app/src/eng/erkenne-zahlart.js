@@ -106,14 +106,18 @@ function ganzerSatz(text, kurzSatz) {
 
 // ---------------------------------------------------------------- paid already
 
-const NEIN = `${WA}(?:kein|keine|nicht|noch\\s+offen|not|unpaid|outstanding|yet)${WZ}`;
-const BEDINGUNG = `${WA}(?:wenn|falls|sofern|sollten|sollte|if|unless|once|nach\\s+Eingang|after)${WZ}`;
+const NEIN = `${WA}(?:kein|keine|nicht|noch\\s+offen|not|unpaid|outstanding|yet|to\\s+be|will|must|shall|should)${WZ}`;
+// "Bei Zahlung bis zum Monatsende erhalten Sie 2 % Skonto" is a condition, not a receipt.
+const BEDINGUNG = `${WA}(?:wenn|falls|sofern|sollten|sollte|bei\\s+(?:Zahlung|Überweisung|Begleichung)|if|unless|once|upon|when|nach\\s+Eingang|after)${WZ}`;
 // Prepayments and partial payments are deducted in the totals, not a paid invoice.
 const TEIL = `${WA}(?:\\p{L}*abschl[aä]g\\p{L}*|\\p{L}*anzahlung\\p{L}*|teil\\p{L}*|vorauszahlung\\p{L}*|raten?\\p{L}*|deposit|instal?lment\\p{L}*|partial\\p{L}*|advance)${WZ}`;
+// "erhalten" says paid only of money: "Die Ware haben Sie bereits erhalten" is a delivery.
+const GELD = `${WA}(?:\\p{L}*betrag\\p{L}*|zahlung\\p{L}*|\\p{L}*summe|geld|bar|amount|payment|sum)${WZ}`;
+const ERHALTEN = '(?:erhalten|vereinnahmt)(?!\\s+Sie)';
 const BEZAHLT_RE = [
-  `${WA}bereits\\s+(?:\\p{L}+\\s+){0,4}?(?:bezahlt|beglichen|gezahlt|ausgeglichen|erhalten|überwiesen|vereinnahmt|abgebucht|eingezogen)${WZ}`,
-  `${WA}dankend\\s+(?:\\p{L}+\\s+){0,2}?(?:erhalten|vereinnahmt)${WZ}`,
-  `${WA}(?:betrag|rechnungsbetrag|gesamtbetrag|zahlung|summe|barzahlung)\\s+(?:\\p{L}+\\s+){0,4}?(?:erhalten|vereinnahmt)${WZ}`,
+  `${WA}bereits\\s+(?:\\p{L}+\\s+){0,4}?(?:bezahlt|beglichen|gezahlt|ausgeglichen|überwiesen|abgebucht|eingezogen)${WZ}`,
+  `${WA}(?:bereits|dankend)\\s+(?:\\p{L}+\\s+){0,4}?${ERHALTEN}${WZ}`,
+  `${WA}(?:betrag|rechnungsbetrag|gesamtbetrag|zahlung|summe|barzahlung)\\s+(?:\\p{L}+\\s+){0,4}?${ERHALTEN}${WZ}`,
   `${WA}(?:ist|wurde|wurden|sind)\\s+(?:\\p{L}+\\s+){0,4}?(?:bezahlt|beglichen)${WZ}`,
   `${WA}(?:bar|in\\s+bar)\\s+(?:bezahlt|erhalten|kassiert)${WZ}`,
   `${WA}bezahlt\\s+(?:per|mit|via|durch|am|in)${WZ}`,
@@ -122,6 +126,14 @@ const BEZAHLT_RE = [
   `${WA}(?:has\\s+been|have\\s+been|was|were|is)\\s+(?:\\p{L}+\\s+){0,3}?(?:paid|settled)${WZ}`,
   `${WA}paid\\s+(?:by|with|via|using|on)${WZ}`,
 ].map((s) => rx(s));
+const ERHALTEN_RE = rx(`${WA}${ERHALTEN}${WZ}`);
+// A clause says "paid" when a pattern holds, no word denies, defers or limits it to a
+// part, and a receipt ("erhalten") is one of money.
+function sagtBezahlt(t) {
+  if (!BEZAHLT_RE.some((r) => r.test(t)) || rx(NEIN).test(t) || rx(TEIL).test(t)) return false;
+  const ohne = t.replace(ERHALTEN_RE, ' ');
+  return BEZAHLT_RE.some((r) => r.test(ohne)) || rx(GELD).test(t);
+}
 // An explicit request to pay contradicts "paid"; "sofort zahlbar" on a shop receipt does not.
 const ZAHLUNG_OFFEN_RE = rx(`${WA}(?:überweisen\\s+Sie|bitte\\s+(?:\\p{L}+\\s+){0,6}?(?:überweisen|zahlen|bezahlen|begleichen)|bitten\\s+(?:\\p{L}+\\s+){0,4}?(?:Zahlung|Überweisung|Begleichung|Ausgleich)|zahlbar\\s+(?:bis|innerhalb|binnen)|payable\\s+(?:by|within|until)|(?:please|kindly)\\s+(?:\\p{L}+\\s+){0,3}?(?:pay|remit|transfer))${WZ}`);
 
@@ -170,7 +182,7 @@ export function bezahltAus(text) {
     if (rx(BEDINGUNG).test(satz)) continue;
     if (!offen && ZAHLUNG_OFFEN_RE.test(satz)) offen = satz;
     const teile = satz.split(/[,;]\s+|\s+[–—-]\s+/);
-    if (teile.some((t) => BEZAHLT_RE.some((r) => r.test(t)) && !rx(NEIN).test(t) && !rx(TEIL).test(t))) treffer.push(satz);
+    if (teile.some(sagtBezahlt)) treffer.push(satz);
   }
   if (!treffer.length) return null;
   // The means: named where the payment is said ("Bezahlt per PayPal"), else on a line

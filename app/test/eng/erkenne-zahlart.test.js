@@ -24,6 +24,7 @@ test('paid already: said in many ways, with the means where it is named; conditi
     ['Payment received with thanks via PayPal.', 'online', 'PayPal', ''],
     ['This invoice has already been paid.', '', '', ''],
     ['Der Betrag wurde bereits von Ihrem Konto abgebucht.', '', '', ''],
+    ['Der Betrag wurde bei Bestellung per PayPal bezahlt.', 'online', 'PayPal', ''],
   ];
   for (const [text, mittel, anbieter, karte] of ja) {
     const b = bezahltAus(text);
@@ -41,6 +42,11 @@ test('paid already: said in many ways, with the means where it is named; conditi
     'If you have already paid, please disregard this reminder.',
     'Unpaid balance: see below.',
     'The deposit has already been paid.',
+    'Bei Zahlung bis zum Monatsende erhalten Sie 2 % Skonto.',
+    'Die Ware haben Sie bereits erhalten.',
+    'Ihre Bestellung haben wir dankend erhalten.',
+    'VAT is to be paid by the recipient (reverse charge).',
+    'The amount will be paid by the buyer within 14 days.',
   ];
   for (const text of nein) assert.equal(bezahltAus(text), null, text);
   // Paid and asked to pay at once: the request is named.
