@@ -4,6 +4,7 @@
 import { PRUEFUNG } from './woerterbuch-pruefung.js';
 import { DATEIEN } from './woerterbuch-dateien.js';
 import { ABLAUF } from './woerterbuch-ablauf.js';
+import { PANEL } from './woerterbuch-panel.js';
 import { ZAHLUNG } from './woerterbuch-zahlung.js';
 
 const RAHMEN = {
@@ -385,4 +386,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...ZAHLUNG });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...PANEL, ...ZAHLUNG });
