@@ -193,6 +193,14 @@ export function bezahltAus(text) {
   return { satz: treffer[0], ...mittel, offen };
 }
 
+// The totals show the gross as paid: every "paid" line together equals the printed gross
+// to the cent, none is a part payment, and what remains (when printed) is 0.
+function ganzBezahlt({ vor, brutto, rest }) {
+  if (!vor?.length || !brutto?.b || vor.some((v) => rx(TEIL).test(String(v.label ?? '')))) return false;
+  if (rest?.b && Math.abs(rest.b.v) >= 0.005) return false;
+  return Math.abs(ER.sum2([...vor.map((v) => Math.abs(v.b.v)), -brutto.b.v])) < 0.005;
+}
+
 // ---------------------------------------------------------------- both
 
 /**
@@ -200,18 +208,26 @@ export function bezahltAus(text) {
  * `f.bezahlt` when the invoice states one, and `f.faelligLs` (the debit date) when the
  * debit names its day. `eigeneIban` is the seller's, never the account debited.
  */
-export function zahlartErkennen(items, tables, tStart, tEnd, datumIso, eigeneIban) {
+export function zahlartErkennen(items, tables, tStart, tEnd, datumIso, eigeneIban, summen = {}) {
   const err = [];
   const f = {};
-  const aussen = items.filter((it) => it.i < tStart || it.i > tEnd);
+  // The positions table and the sum lines after it ("Bereits bezahlt −100,00 €" is a
+  // prepayment line of the totals, read there) are no payment text.
+  const summenItems = new Set((summen.alle ?? []).flatMap((x) => [x.lp?.i, x.vp?.i]).filter((i) => i !== undefined));
+  const aussen = items.filter((it) => (it.i < tStart || it.i > tEnd) && !summenItems.has(it.i));
   const text = aussen.map((it) => it.text).join('\n');
   const ohneFuss = aussen.filter((it) => it.cont !== 'footer').map((it) => it.text).join('\n');
-  const bezahlt = bezahltAus(ohneFuss);
+  let bezahlt = bezahltAus(ohneFuss);
   const kurzSatz = lastschriftSatz(text);
+  // "Bereits bezahlt −119,00 € / Offen 0,00 €" in the totals: the whole gross paid at issue,
+  // no prepayment of a final invoice (those are named Abschlag, Anzahlung, …).
+  const ganz = ganzBezahlt(summen);
+  if (ganz && !bezahlt) bezahlt = { satz: '', mittel: '', anbieter: '', karte: '', offen: null };
+  if (bezahlt && ganz) bezahlt.ausSummen = true;
   // "Der Betrag wurde bereits abgebucht": collected already, so paid; nothing is announced.
   if (bezahlt && (!kurzSatz || bezahlt.satz.startsWith(kurzSatz.replace(/…$/, '')))) {
     if (bezahlt.offen) err.push(E_BEZAHLT_OFFEN(bezahlt.satz, bezahlt.offen));
-    f.bezahlt = { satz: bezahlt.satz, mittel: bezahlt.mittel, anbieter: bezahlt.anbieter, karte: bezahlt.karte };
+    f.bezahlt = { satz: bezahlt.satz, mittel: bezahlt.mittel, anbieter: bezahlt.anbieter, karte: bezahlt.karte, ausSummen: !!bezahlt.ausSummen };
     return { f, err };
   }
   if (!kurzSatz) return { f, err };
@@ -238,7 +254,10 @@ export function zahlartSetzen(inv, f) {
     inv.zahlart = 'bezahlt';
     inv.bezahlt = { mittel: f.bezahlt.mittel, anbieter: f.bezahlt.anbieter, karte: f.bezahlt.karte };
     // A "payable by" made up from the due date would ask for the money a second time.
-    if (!f.zahltext || !inv.zahltextPlain) inv.zahltextPlain = f.bezahlt.satz;
+    if ((!f.zahltext || !inv.zahltextPlain) && f.bezahlt.satz) inv.zahltextPlain = f.bezahlt.satz;
+    if (!f.zahltext && !f.bezahlt.satz) inv.zahltextPlain = '';
+    // Paid at issue, not a final invoice's prepayments: no note on partial payments.
+    if (f.bezahlt.ausSummen) { inv.vorausbezahlt = 0; inv.vorausText = ''; }
   } else if (f.lastschrift) {
     const l = f.lastschrift;
     inv.zahlart = 'lastschrift';

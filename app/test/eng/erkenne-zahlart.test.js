@@ -137,3 +137,32 @@ test('whole invoices: direct debit and paid, in Word and Excel, refused only for
   assert.deepEqual([normal.fehler, normal.inv.zahlart], [[], undefined]);
   ciiCheckOk(xml);
 });
+
+test('the totals say paid: the whole gross as "bereits bezahlt" with nothing left is a paid invoice; part payments and final invoices stay prepayments', async () => {
+  const BRUTTO = ['Nettobetrag 289,80 €', 'MwSt. 19 % 55,06 €', 'Gesamtbetrag 344,86 €'];
+  const faelle = [
+    // [totals after the gross, sentence, way of payment, prepaid in the record, errors]
+    [['Bereits bezahlt -344,86 €', 'Offener Betrag 0,00 €'], 'Vielen Dank für Ihren Einkauf.', 'bezahlt', 0],
+    [['Bereits bezahlt -344,86 €', 'Offener Betrag 0,00 €'], 'Bezahlt per PayPal.', 'bezahlt', 0],
+    [['Bereits bezahlt -100,00 €', 'Offener Betrag 244,86 €'], 'Bitte überweisen Sie den Restbetrag bis 19.12.2026.', undefined, 100],
+    [['Abschlag 1 bereits bezahlt -344,86 €', 'Restbetrag 0,00 €'], 'Vielen Dank.', undefined, 344.86],
+  ];
+  const xml = [];
+  for (const [zeilen, satz, zahlart, voraus] of faelle) {
+    const dok = await oeffne(await erzeuge({ inhalt: [...KOPF, TABELLE, ...BRUTTO, ...zeilen, satz], fuss: FUSS_MIT_IBAN }, 'docx'));
+    const erk = erkenne(dok, { ...STAMM, iban: 'DE02120300000000202051' }, null);
+    const inv = zuRechnung(erk);
+    inv.kunde = zerlegeAdresse(erk.f.adresse ?? []);
+    const fehler = erk.err.length ? erk.err : nachrechnen(inv, erk, 'inland');
+    inv.format = 'zugferd';
+    assert.deepEqual(fehler, [], zeilen.join(' / '));
+    assert.deepEqual([inv.zahlart, inv.vorausbezahlt], [zahlart, voraus], zeilen.join(' / '));
+    const r = ER.berechne(inv);
+    assert.deepEqual([r.gezahlt, r.zahlbetrag], [zahlart ? 344.86 : voraus, zahlart ? 0 : ER.sum2([344.86, -voraus])], zeilen.join(' / '));
+    if (zahlart) assert.doesNotMatch(ER.ciiXml(inv, STAMM), /Teilentgelte/);
+    const s = { ...STAMM, iban: 'DE02120300000000202051' };
+    assert.deepEqual(ER.pruefe(inv, s).err, [], zeilen.join(' / '));
+    xml.push({ name: zeilen.join(' / ') + ' ' + satz, xml: ER.ciiXml(inv, s) });
+  }
+  ciiCheckOk(xml);
+});
