@@ -23,11 +23,13 @@ const rx = (s, fl = 'iu') => new RegExp(s, fl);
 // ---------------------------------------------------------------- direct debit
 
 const MANDAT_LABEL_RE = rx(`${WA}(?:SEPA[\\s-]*)?(?:Mandats?[\\s-]*(?:referenz(?:nummer)?|ref\\.?|nummer|nr\\.?|kennung|id)|Mandate[\\s-]*(?:reference|ref\\.?|id|no\\.?|number))${WZ}\\.?`);
-const MANDAT_IM_TEXT_RE = new RegExp(MANDAT_LABEL_RE.source + '\\s*[:#]?\\s*(\\S+)', 'giu');
+const MANDAT_IM_TEXT_RE = new RegExp(MANDAT_LABEL_RE.source + '([^\\n]{1,60})', 'giu');
 
-// The first word of a value, without the punctuation that ends a sentence or a list item.
+// The first word of a value, without the words and marks that lead up to it ("-Nr.:",
+// "lautet") and the punctuation that ends a sentence or a list item.
+const VORLAUF = /^(?:[\s:#.–-]+|(?:lautet|lautend|ist|is|Nr|No|Nummer|number)(?![\p{L}\p{N}])\.?)+/iu;
 function ersterWert(v) {
-  const w = String(v ?? '').trim().split(/\s+/)[0] ?? '';
+  const w = String(v ?? '').replace(VORLAUF, '').split(/\s+/)[0] ?? '';
   return w.replace(/^[:#]+/, '').replace(/[.,;:)]+$/, (x) => (w.includes('(') && x.startsWith(')') ? ')' : ''));
 }
 // A mandate reference holds a digit: "Mandatsreferenz folgt" or "siehe Vertrag" name none.

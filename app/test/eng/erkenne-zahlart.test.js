@@ -166,3 +166,21 @@ test('the totals say paid: the whole gross as "bereits bezahlt" with nothing lef
   }
   ciiCheckOk(xml);
 });
+
+test('the mandate reference in the forms people write it; a label without a reference is none', async () => {
+  const ls = 'Der Rechnungsbetrag wird zum Fälligkeitstermin von Ihrem Konto abgebucht.';
+  const faelle = [
+    ['Mandatsreferenz: M-2026-0042', 'M-2026-0042'],
+    ['Mandatsref.-Nr.: ABC123', 'ABC123'],
+    ['Ihre Mandatsreferenz lautet KD4711/01.', 'KD4711/01'],
+    ['SEPA-Mandat-Nr. 998877, Gläubiger-ID DE98ZZZ09999999999', '998877'],
+    ['Mandate reference: NL-7781 / Creditor ID: DE98ZZZ09999999999', 'NL-7781'],
+    ['Mandatsreferenz folgt mit separater Post.', ''],
+  ];
+  for (const [zeile, mandat] of faelle) {
+    const dok = await oeffne(await erzeuge({ inhalt: [...KOPF, TABELLE, ...SUMMEN, ls, zeile], fuss: FUSS_MIT_IBAN }, 'docx'));
+    const erk = erkenne(dok, STAMM, null);
+    assert.equal(erk.f.lastschrift?.mandat, mandat, zeile);
+    assert.deepEqual(erk.err, mandat ? [] : [E_LS_MANDAT(ls)], zeile);
+  }
+});
