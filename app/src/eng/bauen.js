@@ -482,8 +482,12 @@ export function nachrechnen(inv, erk, typ) {
   }
   if (vor.length && f.rest) {
     const gedruckt = abs2(f.rest.b.v);
-    if (Math.abs(sum2([r.zahlbetrag, -gedruckt])) > 0.0049) {
-      fehler.push(`${f.rest.label}: ${EUR(r.brutto)} − bereits gezahlt ${EUR(r.vorausbezahlt)} = ${EUR(r.zahlbetrag)}, im Dokument ${EUR(gedruckt)}.`);
+    // Paid at issue: the remainder printed may be the one before that payment ("Restbetrag
+    // 69,00 €", then "Restbetrag bar erhalten") or the 0,00 € after it.
+    const rest = sum2([r.brutto, -r.vorausbezahlt]);
+    const passt = (x) => Math.abs(sum2([x, -gedruckt])) <= 0.0049;
+    if (!passt(r.zahlbetrag) && !(r.bezahlt > 0 && passt(rest))) {
+      fehler.push(`${f.rest.label}: ${EUR(r.brutto)} − bereits gezahlt ${EUR(r.vorausbezahlt)} = ${EUR(rest)}, im Dokument ${EUR(gedruckt)}.`);
     }
   }
   if (r.vorausbezahlt - r.brutto > 0.0049) {

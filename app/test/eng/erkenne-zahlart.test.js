@@ -184,3 +184,21 @@ test('the mandate reference in the forms people write it; a label without a refe
     assert.deepEqual(erk.err, mandat ? [] : [E_LS_MANDAT(ls)], zeile);
   }
 });
+
+test('paid after a prepayment: the remainder printed before the payment at issue fits, a wrong one is named', async () => {
+  const BRUTTO = ['Nettobetrag 289,80 €', 'MwSt. 19 % 55,06 €', 'Gesamtbetrag 344,86 €', 'Anzahlung bereits bezahlt -100,00 €'];
+  const faelle = [
+    ['Restbetrag 244,86 €', []],
+    ['Restbetrag 244,85 €', ['Restbetrag: 344,86 € − bereits gezahlt 100,00 € = 244,86 €, im Dokument 244,85 €.']],
+  ];
+  for (const [restZeile, fehlerErwartet] of faelle) {
+    const dok = await oeffne(await erzeuge({ inhalt: [...KOPF, TABELLE, ...BRUTTO, restZeile, 'Den Restbetrag haben wir bar erhalten.'], fuss: FUSS_OHNE_IBAN }, 'docx'));
+    const erk = erkenne(dok, STAMM, null);
+    const inv = zuRechnung(erk);
+    inv.kunde = zerlegeAdresse(erk.f.adresse ?? []);
+    assert.deepEqual(erk.err.length ? erk.err : nachrechnen(inv, erk, 'inland'), fehlerErwartet, restZeile);
+    assert.deepEqual([inv.zahlart, inv.bezahlt.mittel, inv.vorausbezahlt], ['bezahlt', 'bar', 100], restZeile);
+    const r = ER.berechne(inv);
+    assert.deepEqual([r.bezahlt, r.gezahlt, r.zahlbetrag], [244.86, 344.86, 0]);
+  }
+});
