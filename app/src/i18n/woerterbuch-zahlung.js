@@ -35,4 +35,7 @@ export const ZAHLUNG = Object.freeze({
   'bereits bezahlt {*}': 'paid already {0}',
   // Settings
   'Gläubiger-ID (für SEPA-Lastschrift)': 'Creditor ID (for SEPA direct debit)',
+  'Die IBAN ist ungültig (Prüfziffer oder Länge).': 'The IBAN is not valid (check digits or length).',
+  'Die Gläubiger-ID ist ungültig (Aufbau oder Prüfziffer), z. B. DE98ZZZ09999999999.':
+    'The creditor ID is not valid (structure or check digits), e.g. DE98ZZZ09999999999.',
 });

@@ -46,3 +46,19 @@ test('direct debit and paid invoices: the line in German and English, values kep
   assert.match(zeilen, /Zahlbetrag 0,00 €/);
   assert.equal(tr('bereits bezahlt 3.403,40 €'), 'paid already 3.403,40 €');
 });
+
+test('settings: the IBAN and the creditor id are checked while typing; empty is no mistake; the hint speaks English too', async () => {
+  const { stammHinweis, STAMM_FELDER } = await import('../../src/ui/stamm.js');
+  assert.ok(STAMM_FELDER.some((f) => f.feld === 'glaeubigerId'));
+  const faelle = [
+    ['glaeubigerId', 'DE98ZZZ09999999999', ''], ['glaeubigerId', 'DE98 ZZZ 09999999999', ''], ['glaeubigerId', '', ''],
+    ['glaeubigerId', 'DE97ZZZ09999999999', 'Die Gläubiger-ID ist ungültig (Aufbau oder Prüfziffer), z. B. DE98ZZZ09999999999.'],
+    ['iban', 'DE02 1203 0000 0000 2020 51', ''], ['iban', 'DE02 1203 0000 0000 2020 52', 'Die IBAN ist ungültig (Prüfziffer oder Länge).'],
+    ['firma', 'x', ''],
+  ];
+  for (const [feld, wert, hinweis] of faelle) {
+    assert.equal(stammHinweis(feld, wert), hinweis, feld + ' ' + wert);
+    if (hinweis) assert.notEqual(tr(hinweis), hinweis);
+  }
+  assert.equal(tr('Gläubiger-ID (für SEPA-Lastschrift)'), 'Creditor ID (for SEPA direct debit)');
+});
