@@ -271,8 +271,9 @@ function abrechnung(inv, s, r) {
   const mittel = zahlungsmittel(inv, s);
   const lastschrift = mittel.code === '59';
   const mandat = lastschrift ? text(inv.lastschrift?.mandat) : '';
-  // Paid already: a due date only when the invoice printed one (nothing is due).
-  const faellig = text(inv.faellig);
+  // Paid already, nothing is due: a due date only when the invoice printed one, and no
+  // payment terms at all when the invoice says nothing about them.
+  const mitFaellig = inv.zahlart !== 'bezahlt' || text(inv.faellig) !== '';
   return block('ram:ApplicableHeaderTradeSettlement', [
     lastschrift && glaeubigerVon(inv, s) ? blatt('ram:CreditorReferenceID', esc(glaeubigerVon(inv, s))) : null,
     blatt('ram:PaymentReference', esc(text(inv.nr))),
@@ -284,9 +285,9 @@ function abrechnung(inv, s, r) {
       datum('ram:EndDateTime', text(inv.bis)),
     ]) : null,
     ...r.zuab.map((z) => zuabKnoten(z, r.summePos)),
-    bedingung || faellig || mandat || inv.zahlart !== 'bezahlt' ? block('ram:SpecifiedTradePaymentTerms', [
+    bedingung || mitFaellig || mandat ? block('ram:SpecifiedTradePaymentTerms', [
       bedingung ? blatt('ram:Description', esc(bedingung)) : null,
-      faellig || inv.zahlart !== 'bezahlt' ? datum('ram:DueDateDateTime', faellig) : null,
+      mitFaellig ? datum('ram:DueDateDateTime', text(inv.faellig)) : null,
       mandat ? blatt('ram:DirectDebitMandateID', esc(mandat)) : null,
     ]) : null,
     block('ram:SpecifiedTradeSettlementHeaderMonetarySummation', [
