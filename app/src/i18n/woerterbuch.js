@@ -5,6 +5,7 @@ import { PRUEFUNG } from './woerterbuch-pruefung.js';
 import { DATEIEN } from './woerterbuch-dateien.js';
 import { ABLAUF } from './woerterbuch-ablauf.js';
 import { PANEL } from './woerterbuch-panel.js';
+import { ABSENDER } from './woerterbuch-absender.js';
 import { ZAHLUNG } from './woerterbuch-zahlung.js';
 
 const RAHMEN = {
@@ -386,4 +387,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...PANEL, ...ZAHLUNG });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...PANEL, ...ABSENDER, ...ZAHLUNG });

@@ -101,10 +101,12 @@ export function waehleProfil(dok, stamm, vorlagen = VORLAGEN.liste) {
   return mitVorlage(dok, stamm, vorlagen);
 }
 
-/** Recipient type the document itself implies, or null for a German address without notes. */
+/** Recipient type the document itself implies, or null for a German firm's address without notes. */
 export function typAusDokument(f, land) {
   if (f.leitweg?.value) return 'behoerde';
   if (f.igl || f.reverseCharge) return 'eu';
+  // "Herrn", "Frau", "Mr" before the buyer's name without a firm in the block.
+  if (f.empfaengerPerson) return 'privat';
   if (f.nichtSteuerbar && !f.kleinunternehmer && !f.befreiungsgrund) return 'drittland';
   if (land && land !== 'DE') return ER.EU.includes(land) ? 'eu' : 'drittland';
   return null;
@@ -204,6 +206,7 @@ export async function verarbeite(a, opt = {}) {
     // A direct debit or an invoice paid already asks for no transfer: no IBAN needed.
     const ohneIban = !!(r.f?.lastschrift || r.f?.bezahlt);
     const fehlt = fehltIn(stamm).filter((x) => !(ohneIban && x === 'IBAN'));
+    if (stamm.firmaUnklar) err.push(ENG.firmaUnklarText(stamm.firmaUnklar));
     if (fehlt.length) {
       err.push('Deine eigenen Firmenangaben stehen nicht vollständig in der Rechnung: ' + fehlt.join(', ')
         + ' fehlt. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter Einstellungen hinterlegen.');
