@@ -3,7 +3,7 @@
 // an invoice paid already (cash, card, an online payment service). Anything else is a
 // credit transfer to the seller's account.
 import * as ER from '../core/index.js';
-import { alleDaten } from './notation.js';
+import { alleDaten, letzterBetrag } from './notation.js';
 import { findeFeld } from './erkenne-felder.js';
 import { lastschriftSatz } from './erkenne-zahlung.js';
 
@@ -203,6 +203,38 @@ function ganzBezahlt({ vor, brutto, rest }) {
   return Math.abs(ER.sum2([...vor.map((v) => Math.abs(v.b.v)), -brutto.b.v])) < 0.005;
 }
 
+// Lines beside the totals that the sum reader leaves alone: "Amount paid: €119.00",
+// "Bezahlt (PayPal): 119,00 €" with the whole gross, or "Balance due: €0.00",
+// "Offener Betrag: 0,00 €" on an invoice with a gross above 0. A table row counts as one
+// line, so a label cell and its amount cell are read together.
+const BEZAHLT_LABEL_RE = rx(`^(?:bereits\\s+)?(?:bezahlt|gezahlt|erhalten|vereinnahmt|amount\\s+paid|paid|payment\\s+received|received)(?:\\s*\\([^)]{0,40}\\))?$`);
+const OFFEN_LABEL_RE = rx(`^(?:offener\\s+betrag|offen|noch\\s+zu\\s+zahlen|zu\\s+zahlen|zahlbetrag|restbetrag|balance(?:\\s+due)?|amount\\s+due|outstanding)$`);
+
+function zeilenVon(items) {
+  const aus = [];
+  const reihen = new Map();
+  for (const it of items) {
+    if (it.ti === undefined || it.ti === null) { aus.push(...it.text.split('\n')); continue; }
+    const key = it.ti + ':' + it.ri;
+    if (!reihen.has(key)) { reihen.set(key, []); aus.push(reihen.get(key)); }
+    reihen.get(key).push(it.text.replace(/\n/g, ' '));
+  }
+  return aus.map((z) => (Array.isArray(z) ? z.join(' ') : z));
+}
+
+function zeilenBezahlt(items, brutto) {
+  if (!(brutto?.b?.v > 0)) return false;
+  for (const zeile of zeilenVon(items)) {
+    const b = letzterBetrag(zeile);
+    if (!b || zeile.slice(b.idx + b.len).trim() !== '') continue;
+    const label = zeile.slice(0, b.idx).replace(/[\s:=–−-]+$/u, '').trim();
+    if (rx(TEIL).test(label)) continue;
+    if (BEZAHLT_LABEL_RE.test(label) && Math.abs(ER.sum2([Math.abs(b.v), -brutto.b.v])) < 0.005) return true;
+    if (OFFEN_LABEL_RE.test(label) && Math.abs(b.v) < 0.005) return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- both
 
 /**
@@ -223,7 +255,13 @@ export function zahlartErkennen(items, tables, tStart, tEnd, datumIso, eigeneIba
   const kurzSatz = lastschriftSatz(text);
   // "Bereits bezahlt −119,00 € / Offen 0,00 €" in the totals: the whole gross paid at issue,
   // no prepayment of a final invoice (those are named Abschlag, Anzahlung, …).
-  const ganz = ganzBezahlt(summen);
+  // In a sheet the rows below the totals may lie inside the table's range: every row that
+  // is neither the header, a position nor a sum line counts.
+  const tab = summen.tabelle;
+  const posReihen = new Set((summen.pos ?? []).map((p) => p.ri));
+  const inPositionen = (it) => tab && it.ti === tab.ti && (posReihen.has(it.ri) || it.ri === tab.kopf);
+  const rand = items.filter((it) => it.i >= tStart && it.cont !== 'footer' && !inPositionen(it) && !summenItems.has(it.i));
+  const ganz = ganzBezahlt(summen) || zeilenBezahlt(rand, summen.brutto);
   if (ganz && !bezahlt) bezahlt = { satz: '', mittel: '', anbieter: '', karte: '', offen: null };
   if (bezahlt && ganz) bezahlt.ausSummen = true;
   // "Der Betrag wurde bereits abgebucht": collected already, so paid; nothing is announced.

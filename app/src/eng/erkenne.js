@@ -158,7 +158,9 @@ export function erkenne(dok, stamm, profil) {
   // A direct debit or an invoice paid already: written as a transfer, the e-invoice would
   // ask the buyer to pay a second time. The positions table is left out: a position such
   // as "Gebühr Bankeinzug" announces nothing.
-  const zahlart = zahlartErkennen(items, tables, tStart, tEnd, datumIso, stamm?.iban, { vor: f.vor, brutto: f.brutto, rest: f.rest, alle: f.summen });
+  const zahlart = zahlartErkennen(items, tables, tStart, tEnd, datumIso, stamm?.iban, {
+    vor: f.vor, brutto: f.brutto, rest: f.rest, alle: f.summen, pos: f.pos, tabelle: tab.tabelle,
+  });
   Object.assign(f, zahlart.f);
   err.push(...zahlart.err);
   if (f.faelligLs && !f.faellig && f.faelligTage === undefined) f.faellig = f.faelligLs;

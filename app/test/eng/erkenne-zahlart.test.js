@@ -202,3 +202,39 @@ test('paid after a prepayment: the remainder printed before the payment at issue
     assert.deepEqual([r.bezahlt, r.gezahlt, r.zahlbetrag], [244.86, 344.86, 0]);
   }
 });
+
+test('lines beside the totals: the gross as paid or nothing left to pay make a paid invoice; an amount due does not', async () => {
+  const en = ['Acme GmbH', 'Hafenweg 5', '20095 Hamburg', '', 'Invoice No. 2026-0042', 'Invoice date: 05.12.2026', 'Delivery date: 03.12.2026'];
+  const tabelleEn = { tabelle: [['Qty', 'Description', 'Price', 'Amount'], ['2', 'Consulting', '50.00', '100.00']] };
+  const summenEn = ['Subtotal: €100.00', 'VAT 19 %: €19.00', 'Total: €119.00'];
+  const faelle = [
+    ['docx', ['Amount paid: -€119.00', 'Balance due: €0.00'], 'bezahlt'],
+    // Right after the total, the totals reader takes it for the gross: refused, never wrong.
+    ['docx', ['Balance due: €0.00'], 'bezahlt', /^Gesamtbetrag: berechnet 119,00 €, im Dokument 0,00 €\.$/],
+    ['docx', ['Balance due: €119.00', 'Please pay by 19.12.2026.'], undefined],
+    ['docx', ['Amount paid: €50.00'], undefined],
+    ['xlsx', [['Bezahlt (EC-Karte)', '119,00 €'], ['Offener Betrag', '0,00 €']], 'bezahlt'],
+    ['xlsx', [['Zahlbetrag', '119,00 €']], undefined],
+  ];
+  for (const [format, zeilen, zahlart, abgelehnt] of faelle) {
+    let dok;
+    if (format === 'docx') dok = await oeffne(await erzeuge({ inhalt: [...en, tabelleEn, ...summenEn, ...zeilen], fuss: FUSS_MIT_IBAN }, 'docx'));
+    else {
+      const kopf = ['Kunde AG', 'Hafenweg 5', '20095 Hamburg', '', 'Rechnung Nr. 2026-0042', 'Datum: 05.12.2026', 'Lieferdatum: 03.12.2026', ''].map((z) => [z]);
+      dok = await oeffneXlsx(await erzeuge({ blaetter: [{ name: 'Rechnung', zeilen: [...kopf, ['Menge', 'Bezeichnung', 'Preis', 'Betrag'], ['2', 'Beratung', '50,00 €', '100,00 €'], [],
+        [null, null, 'Nettobetrag', '100,00 €'], [null, null, 'MwSt. 19 %', '19,00 €'], [null, null, 'Gesamtbetrag', '119,00 €'], ...zeilen.map((z) => [null, null, ...z]), [], ...FUSS_MIT_IBAN.map((z) => [z])] }] }, 'xlsx'));
+    }
+    const erk = erkenne(dok, STAMM, null);
+    const inv = zuRechnung(erk);
+    inv.kunde = zerlegeAdresse(erk.f.adresse ?? []);
+    const fehler = erk.err.length ? erk.err : nachrechnen(inv, erk, 'inland');
+    if (abgelehnt) {
+      assert.equal(fehler.length, 1, JSON.stringify(zeilen));
+      assert.match(fehler[0], abgelehnt);
+      continue;
+    }
+    assert.deepEqual(fehler, [], JSON.stringify(zeilen));
+    assert.equal(inv.zahlart, zahlart, JSON.stringify(zeilen));
+    assert.equal(ER.berechne(inv).zahlbetrag, zahlart ? 0 : 119, JSON.stringify(zeilen));
+  }
+});
