@@ -4,6 +4,7 @@
 import { PRUEFUNG } from './woerterbuch-pruefung.js';
 import { DATEIEN } from './woerterbuch-dateien.js';
 import { ABLAUF } from './woerterbuch-ablauf.js';
+import { ERKENNUNG } from './woerterbuch-erkennung.js';
 import { PANEL } from './woerterbuch-panel.js';
 import { ABSENDER } from './woerterbuch-absender.js';
 import { ZAHLUNG } from './woerterbuch-zahlung.js';
@@ -387,4 +388,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...PANEL, ...ABSENDER, ...ZAHLUNG });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...PANEL, ...ABSENDER, ...ERKENNUNG, ...ZAHLUNG });
