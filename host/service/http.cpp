@@ -94,8 +94,8 @@ bool vorab(Dienst& d, const httplib::Request& req, httplib::Response& res) {
   roh.headers.erase("Transfer-Encoding");
   roh.headers.erase("Content-Length");
   roh.set_header("Content-Length", "0");
+  // Every refusal is 400 or above: the library closes the connection after it.
   uebertrage(std::move(*r), res);
-  res.set_header("Connection", "close");
   return true;
 }
 

@@ -78,6 +78,8 @@ int starte(int argc, char** argv) {
     zweiterStart(daten, f);
     return 0;
   }
+  // Conversion folders of a run that was killed still hold an invoice.
+  plattform::raeumeAlteTempOrdner("kvx-");
 
   std::string token;
   try {

@@ -268,7 +268,8 @@ TEST_F(StartPort, OhneBrowserWirdDieAdresseGezeigt) {
 
 TEST_F(StartPort, UebergrosserKoerperWirdNichtImSpeicherGehalten) {
   starteHost();
-  // 136 MiB for a route before any check has run: the host discards it.
+  // 136 MiB for a route that needs consent: refused by its head, the body
+  // is never read.
   const std::size_t groesse = std::size_t{136} << 20;
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in ziel{};
@@ -290,7 +291,7 @@ TEST_F(StartPort, UebergrosserKoerperWirdNichtImSpeicherGehalten) {
   char buf[64] = {};
   ssize_t n = recv(s, buf, sizeof buf - 1, 0);
   close(s);
-  EXPECT_TRUE(n <= 0 || std::string(buf).rfind("HTTP/1.1 413", 0) == 0) << buf;
+  EXPECT_TRUE(n <= 0 || std::string(buf).rfind("HTTP/1.1 403", 0) == 0) << buf;
 
   const std::string status = lies("/proc/" + std::to_string(pid) + "/status");
   const auto p = status.find("VmHWM:");
@@ -467,8 +468,10 @@ TEST_F(StartPort, EndeAufAnfrageDesSystems) {
 
 TEST_F(StartPort, EigeneAblehnungenDesServersTragenDieSchutzkoepfe) {
   starteHost();
-  // A chunked body that breaks off: refused by the HTTP server itself.
-  auto roh = [&](const std::string& host) {
+  // A chunked body is refused by the host's own head check; a header line
+  // over the library's limit by the HTTP server itself.
+  const std::string langeZeile = "X-Lang: " + std::string(9000, 'a') + "\r\n";
+  auto roh = [&](const std::string& host, const std::string& zusatz) {
     int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in ziel{};
     ziel.sin_family = AF_INET;
@@ -476,8 +479,8 @@ TEST_F(StartPort, EigeneAblehnungenDesServersTragenDieSchutzkoepfe) {
     ziel.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string antwort;
     if (connect(s, reinterpret_cast<sockaddr*>(&ziel), sizeof ziel) == 0) {
-      const std::string a = "POST " + basis() + "api/zu HTTP/1.1\r\nHost: " + host +
-                            "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\nzz\r\n";
+      const std::string a = "POST " + basis() + "api/zu HTTP/1.1\r\nHost: " + host + "\r\n" + zusatz +
+                            "Connection: close\r\n\r\nzz\r\n";
       send(s, a.data(), a.size(), MSG_NOSIGNAL);
       timeval frist{5, 0};
       setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &frist, sizeof frist);
@@ -487,14 +490,17 @@ TEST_F(StartPort, EigeneAblehnungenDesServersTragenDieSchutzkoepfe) {
     close(s);
     return antwort;
   };
-  const std::string eigen = roh("127.0.0.1:47019");
-  EXPECT_EQ(eigen.rfind("HTTP/1.1 400", 0), 0u) << eigen;
-  for (const char* k : {"X-Content-Type-Options: nosniff\r\n", "Referrer-Policy: no-referrer\r\n",
-                        "Cache-Control: no-store\r\n", "X-Frame-Options: DENY\r\n"})
-    EXPECT_NE(eigen.find(k), std::string::npos) << k << eigen;
-  const std::string fremd = roh("localhost:47019");
-  EXPECT_EQ(fremd.rfind("HTTP/1.1 400", 0), 0u) << fremd;
-  EXPECT_EQ(fremd.find("X-Frame-Options"), std::string::npos) << "a foreign Host gets no headers";
+  for (const auto& [zusatz, status] : {std::pair{std::string("Transfer-Encoding: chunked\r\n"), "411"},
+                                       std::pair{langeZeile, "400"}}) {
+    const std::string eigen = roh("127.0.0.1:47019", zusatz);
+    EXPECT_EQ(eigen.rfind(std::string("HTTP/1.1 ") + status, 0), 0u) << eigen;
+    for (const char* k : {"X-Content-Type-Options: nosniff\r\n", "Referrer-Policy: no-referrer\r\n",
+                          "Cache-Control: no-store\r\n", "X-Frame-Options: DENY\r\n"})
+      EXPECT_NE(eigen.find(k), std::string::npos) << k << eigen;
+    const std::string fremd = roh("localhost:47019", zusatz);
+    EXPECT_TRUE(fremd.rfind("HTTP/1.1 403", 0) == 0 || fremd.rfind("HTTP/1.1 400", 0) == 0) << fremd;
+    EXPECT_EQ(fremd.find("X-Frame-Options"), std::string::npos) << "a foreign Host gets no headers";
+  }
   beendeUndPruefe();
 }
 
