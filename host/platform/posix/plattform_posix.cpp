@@ -232,8 +232,17 @@ std::vector<fs::path> browserKandidaten() {
   std::vector<fs::path> r;
   // Without a desktop no window can open: the host then shows the address.
   if (!hatAnzeige()) return r;
-  for (const char* name : {"microsoft-edge", "google-chrome", "chromium", "chromium-browser"}) {
+  // On PATH first (the user's own choice), then where the packages of
+  // Debian, Ubuntu (snap), Google and Microsoft put them: a desktop start
+  // or sudo may give a PATH without /usr/bin or /snap/bin.
+  for (const char* name : {"microsoft-edge", "microsoft-edge-stable", "google-chrome", "google-chrome-stable",
+                           "chromium", "chromium-browser"}) {
     if (fs::path p = aufPfad(name); !p.empty()) r.push_back(p);
+  }
+  for (const char* p : {"/usr/bin/microsoft-edge", "/opt/microsoft/msedge/msedge", "/usr/bin/google-chrome",
+                        "/usr/bin/google-chrome-stable", "/opt/google/chrome/google-chrome", "/usr/bin/chromium",
+                        "/usr/bin/chromium-browser", "/snap/bin/chromium"}) {
+    if (::access(p, X_OK) == 0 && std::find(r.begin(), r.end(), fs::path(p)) == r.end()) r.push_back(p);
   }
   return r;
 }
