@@ -20,6 +20,7 @@
 
 #include "helfer/helfer.h"
 #include "platform/plattform.h"
+#include "window/browser.h"
 
 namespace tarvelo::test {
 namespace {
@@ -349,8 +350,10 @@ TEST_F(StartPort, TrockenlaufDruecktDreiZeilenUndLauschtNicht) {
   EXPECT_TRUE(logZeilen().empty()) << "nothing started";
 
   {
+    // Without the browser on PATH: the one installed where its package puts it, if any.
     Umgebung keiner("PATH", (tmp.pfad() / "leer").string());
-    EXPECT_NE(laufe("--trocken").ausgabe.find("\nBrowser: \nAufruf:  --app="), std::string::npos);
+    EXPECT_NE(laufe("--trocken").ausgabe.find("\nBrowser: " + findeBrowser().string() + "\nAufruf:  --app="),
+              std::string::npos);
   }
   {
     // The dry run never tries the port: a foreign program on it changes nothing.
