@@ -9,6 +9,7 @@
 #include "service/mail.h"
 #include "service/seite.h"
 #include "service/status.h"
+#include "service/zubehoer.h"
 #include "service/zustimmung.h"
 
 namespace tarvelo {
@@ -21,6 +22,7 @@ constexpr KoerperGrenze ERGEBNIS{MB50, 400, "Leere oder zu große Datei."};
 constexpr KoerperGrenze BERICHT{83886080, 400, "Ungültiger Fehlerbericht."};
 constexpr KoerperGrenze NACHRICHT{65536, 400, "Ungültige Nachricht."};
 constexpr KoerperGrenze WAHL{8192, 400, "Ungültige Anfrage."};
+constexpr KoerperGrenze ZUBEHOER{4096, 400, "Ungültige Anfrage."};
 
 }  // namespace
 
@@ -49,7 +51,7 @@ const std::vector<Route>& routen() {
       // (a larger body is refused before it is read; see KoerperGrenze)
       {"api/fehlerbericht",         M::post,     true,  false, fehlerberichtRoute, BERICHT},
       {"api/feedback",              M::post,     true,  false, feedbackRoute, NACHRICHT},
-      // {"api/zubehoer",             M::post,     true,  false, ...},
+      {"api/zubehoer",              M::post,     true,  false, zubehoerRoute, ZUBEHOER},
       {"api/pdf",                   M::post,     true,  false, pdfRoute, DOKUMENT, pdfVorab},
       {"api/lesekopie",             M::post,     true,  false, lesekopieRoute, DOKUMENT, pdfVorab},
       {"api/ordner",                M::beliebig, true,  false, ablageRoute},
