@@ -88,6 +88,8 @@ TEST(AblageHaertung, VerlinkterUnterordnerWirdNichtBeschrieben) {
   }
   auto bericht = a.rufe("api/ausgang", "POST", "Bericht.html", "<p>", "bericht");
   EXPECT_EQ(bericht.status, 500) << bericht.body;
+  EXPECT_EQ(fehlerVon(bericht),
+            "Schreiben nicht möglich: „Prüfberichte“ ist eine Verknüpfung oder eine Datei, kein Ordner");
   auto vorlage = a.rufe("api/ausgang", "POST", "V.xlsx", "PK", "vorlagen");
   EXPECT_EQ(vorlage.status, 500) << vorlage.body;
   schreibe(a.in / "R.docx", "original");

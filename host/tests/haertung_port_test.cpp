@@ -336,27 +336,37 @@ TEST_F(HaertungPort, AbbruchBeimSpeichernHinterlaesstKeinenHalbenNamen) {
   starteMitZustimmung();
   const fs::path aus = ablage / "OUTPUT";
   const std::string pdf(50 << 20, 'p');
-  int in = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(inotify_add_watch(in, aus.c_str(), IN_CREATE), 0);
-  std::thread schreiber([&, b = basis()] {
-    klient(30).Post((b + "api/ausgang?name=Gross.pdf").c_str(), eigen(), pdf, "application/pdf");
-  });
-  const bool getoetet = toeteBeimAnlegen(in, pid, ".tarvelo-");
-  schreiber.join();
-  close(in);
-  ASSERT_TRUE(getoetet) << "the host never began to write";
-  plattform::warteAufProzess(pid);
-  pid = 0;
-  EXPECT_FALSE(fs::exists(aus / "Gross.pdf")) << "a cut file under its final name";
-  EXPECT_TRUE(temporaeresIn(aus)) << "the kill came too late to test anything";
+  // On a loaded machine the kill may come after the file got its name; it
+  // must then be whole, and the next try aims again.
+  std::string name;
+  bool mittendrin = false;
+  for (int versuch = 0; versuch < 3 && !mittendrin; ++versuch) {
+    if (versuch > 0) starteHost();
+    name = "Gross" + std::to_string(versuch) + ".pdf";
+    int in = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(in, aus.c_str(), IN_CREATE), 0);
+    std::thread schreiber([&, b = basis()] {
+      klient(30).Post((b + "api/ausgang?name=" + name).c_str(), eigen(), pdf, "application/pdf");
+    });
+    const bool getoetet = toeteBeimAnlegen(in, pid, ".tarvelo-");
+    schreiber.join();
+    close(in);
+    ASSERT_TRUE(getoetet) << "the host never began to write";
+    plattform::warteAufProzess(pid);
+    pid = 0;
+    mittendrin = temporaeresIn(aus);
+    if (fs::exists(aus / name)) EXPECT_EQ(fs::file_size(aus / name), pdf.size()) << "a cut file under its name";
+    if (mittendrin) EXPECT_FALSE(fs::exists(aus / name)) << "a cut file under its final name";
+  }
+  ASSERT_TRUE(mittendrin) << "every kill came too late to test anything";
 
   // The next start clears the leftover, and the retry stores the file.
   starteHost();
   EXPECT_FALSE(temporaeresIn(aus));
-  auto r = klient(30).Post((basis() + "api/ausgang?name=Gross.pdf").c_str(), eigen(), pdf, "application/pdf");
+  auto r = klient(30).Post((basis() + "api/ausgang?name=" + name).c_str(), eigen(), pdf, "application/pdf");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200) << r->body;
-  EXPECT_EQ(fs::file_size(aus / "Gross.pdf"), pdf.size());
+  EXPECT_EQ(fs::file_size(aus / name), pdf.size());
 }
 
 TEST_F(HaertungPort, AbbruchBeimKopierenAufAndereDateisystemeVerliertNichts) {

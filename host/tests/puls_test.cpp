@@ -265,7 +265,8 @@ TEST_F(Aufraeumen, BeendetDenProzessbaumDesFensters) {
   raeumeAuf(pid);
   EXPECT_EQ(uhr.jetzt() - vorher, 500ms);
   plattform::warteAufProzess(pid);  // returns only because the group was killed
-  std::this_thread::sleep_for(100ms);
+  // The killed child is reaped by init, which may take a while on a loaded machine.
+  for (int i = 0; i < 100 && kill(-static_cast<pid_t>(pid), 0) == 0; ++i) std::this_thread::sleep_for(20ms);
   EXPECT_NE(kill(-static_cast<pid_t>(pid), 0), 0) << "a child of the window survived";
 }
 

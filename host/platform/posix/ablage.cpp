@@ -57,6 +57,14 @@ int oeffneOrdner(const fs::path& ordner, bool nichtFolgen) {
   return fd;
 }
 
+// Why a target folder could not be opened, in the user's words where a
+// link or a file stands in the place of a subfolder.
+std::string ordnerFehler(const fs::path& ordner, int e) {
+  if (e == ELOOP || e == ENOTDIR)
+    return "„" + ordner.filename().string() + "“ ist eine Verknüpfung oder eine Datei, kein Ordner";
+  return systemText(e);
+}
+
 struct Fd {
   int fd = -1;
   Fd() = default;
@@ -141,7 +149,7 @@ NeuErgebnis legeNeuAn(int ordner, const std::string& name, fs::perms rechte,
 
 NeuErgebnis schreibeNeu(const fs::path& datei, std::string_view bytes, fs::perms rechte, bool unterordner) {
   Fd ordner(oeffneOrdner(datei.parent_path(), unterordner));
-  if (ordner.fd < 0) return {NeuSchritt::anlegen, systemText(errno)};
+  if (ordner.fd < 0) return {NeuSchritt::anlegen, ordnerFehler(datei.parent_path(), errno)};
   return legeNeuAn(ordner.fd, datei.filename().string(), rechte, [&](int fd) {
     int e = 0;
     return schreibeAlles(fd, bytes.data(), bytes.size(), e) ? std::string() : systemText(e);
@@ -150,7 +158,7 @@ NeuErgebnis schreibeNeu(const fs::path& datei, std::string_view bytes, fs::perms
 
 std::string umbenenneOhneErsetzen(const fs::path& von, const fs::path& nach, bool unterordner) {
   Fd ziel(oeffneOrdner(nach.parent_path(), unterordner));
-  if (ziel.fd < 0) return systemText(errno);
+  if (ziel.fd < 0) return ordnerFehler(nach.parent_path(), errno);
   const std::string name = nach.filename().string();
   if (::syscall(SYS_renameat2, AT_FDCWD, von.c_str(), ziel.fd, name.c_str(), RENAME_NOREPLACE) == 0) {
     ::fsync(ziel.fd);
@@ -176,7 +184,7 @@ std::string kopiereNeu(const fs::path& von, const fs::path& nach, fs::perms rech
   if (auto f = oeffneRegulaer(von, roh, st); !f.empty()) return f;
   Fd ein(roh);
   Fd ziel(oeffneOrdner(nach.parent_path(), unterordner));
-  if (ziel.fd < 0) return systemText(errno);
+  if (ziel.fd < 0) return ordnerFehler(nach.parent_path(), errno);
   auto r = legeNeuAn(ziel.fd, nach.filename().string(), rechte, [&](int aus) -> std::string {
     std::uintmax_t kopiert = 0;
     char puffer[1 << 16];
@@ -284,6 +292,11 @@ void raeumeAlteTempOrdner(const std::string& vorsilbe) {
 
 std::string loesche(const fs::path& datei) {
   if (::unlink(datei.c_str()) != 0) return systemText(errno);
+  // The removal is on the disk too: after a move by copying, a crash must
+  // not bring the original back beside its copy.
+  fs::path oben = datei.parent_path();
+  Fd o(::open(oben.empty() ? "." : oben.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (o.fd >= 0) ::fsync(o.fd);
   return {};
 }
 
