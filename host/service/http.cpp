@@ -71,20 +71,14 @@ void uebertrage(Antwort&& r, httplib::Response& res) {
 bool vorab(Dienst& d, const httplib::Request& req, httplib::Response& res) {
   auto& roh = const_cast<httplib::Request&>(req);  // the library's own, non-const object
   std::uint64_t laenge = 0;
-  std::optional<Antwort> r;
-  if (!laengeVon(req, laenge)) {
-    r = fehlerText(400, "Ungültige Länge der Anfrage.");
+  const bool laengeOk = laengeVon(req, laenge);
+  std::optional<Antwort> r = vorpruefe(d, kopfVon(req), laenge);
+  if (!r && (!laengeOk || req.get_header_value("Content-Type").rfind("multipart/", 0) == 0)) {
+    // A length that is no number or given twice; form bodies, which the
+    // library would parse itself.
+    r = laengeOk ? fehlerText(415, "Formular-Anfragen werden nicht angenommen.")
+                 : fehlerText(400, "Ungültige Länge der Anfrage.");
     for (const auto& [k, v] : SCHUTZ_KOEPFE) r->kopf[k] = v;
-  } else {
-    Anfrage kopf = kopfVon(req);
-    // Form bodies would be parsed by the library itself.
-    const std::string art = req.get_header_value("Content-Type");
-    if (art.rfind("multipart/", 0) == 0 && kopf.kopfWert("Host") == HOST_KOPF) {
-      r = fehlerText(415, "Formular-Anfragen werden nicht angenommen.");
-      for (const auto& [k, v] : SCHUTZ_KOEPFE) r->kopf[k] = v;
-    } else {
-      r = vorpruefe(d, kopf, laenge);
-    }
   }
   if (!r) {
     if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))

@@ -159,6 +159,11 @@ TEST_F(HaertungPort, FeindlicheAnfragenWerdenAnIhremKopfAbgewiesen) {
       {"gzip", kopf("POST " + aus, "Content-Encoding: gzip\r\nContent-Length: 104857600\r\n"), "HTTP/1.1 415"},
       {"a waiting client", kopf("POST " + aus, "Expect: 100-continue\r\nContent-Length: 104857600\r\n"),
        "HTTP/1.1 400"},
+      {"a length given twice", kopf("POST " + aus, "Content-Length: 5\r\nContent-Length: 104857600\r\n"),
+       "HTTP/1.1 400"},
+      {"a form body",
+       kopf("POST " + aus, "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 100\r\n"),
+       "HTTP/1.1 415"},
   };
   for (const auto& f : faelle) {
     int s = verbinde();
