@@ -77,6 +77,9 @@ void oeffneStandard(const std::string& adresse);
 
 // Browser executables for the app window, best first (may not exist).
 std::vector<fs::path> browserKandidaten();
+// Why no window of any kind can open on this machine right now (a Linux
+// session without a display), as a German sentence; empty when one can.
+std::string keinFensterGrund();
 // Extra arguments the platform needs for a browser in this process
 // (for example when running as root).
 std::vector<std::string> browserZusatz(const fs::path& browser);

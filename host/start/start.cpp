@@ -128,10 +128,15 @@ int starte(int argc, char** argv) {
 
   BrowserStart b = starteBrowser(adresse, daten / "Profil");
   if (!b.erledigt) {
-    meldung(
-        "Microsoft Edge oder Google Chrome wurde nicht gefunden.\n\nDas Werkzeug wird jetzt im "
-        "Standardbrowser geöffnet. Für alle Funktionen (z. B. direktes Speichern in einen Ordner) "
-        "bitte Edge oder Chrome verwenden.");
+    // Without a display the browser is not missing: say what is.
+    const std::string grund = plattform::keinFensterGrund();
+    if (!grund.empty())
+      meldung(grund + "\n\nDas Werkzeug läuft; bitte die folgende Adresse in einem Browser öffnen.");
+    else
+      meldung(
+          "Microsoft Edge oder Google Chrome wurde nicht gefunden.\n\nDas Werkzeug wird jetzt im "
+          "Standardbrowser geöffnet. Für alle Funktionen (z. B. direktes Speichern in einen Ordner) "
+          "bitte Edge oder Chrome verwenden.");
     oeffneStandard(adresse);
   }
   if (b.pid > 0) std::thread([pid = b.pid] { plattform::warteAufProzess(pid); }).detach();

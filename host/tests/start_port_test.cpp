@@ -259,10 +259,13 @@ TEST_F(StartPort, OhneBrowserWirdDieAdresseGezeigt) {
     std::this_thread::sleep_for(50ms);
     aus = lies(tmp.pfad() / "ausgabe");
   }
-  EXPECT_NE(aus.find("Microsoft Edge oder Google Chrome wurde nicht gefunden.\n\nDas Werkzeug wird "
-                     "jetzt im Standardbrowser geöffnet."),
+  // The browser is not what is missing there, the display is.
+  EXPECT_NE(aus.find("Tarvelo: Es gibt keine grafische Oberfläche (DISPLAY und WAYLAND_DISPLAY sind nicht "
+                     "gesetzt), darum kann kein Browserfenster geöffnet werden.\n\nDas Werkzeug läuft; bitte die "
+                     "folgende Adresse in einem Browser öffnen.\n"),
             std::string::npos)
       << aus;
+  EXPECT_EQ(aus.find("Edge oder Google Chrome wurde nicht gefunden"), std::string::npos) << aus;
   EXPECT_NE(aus.find("Tarvelo: http://127.0.0.1:47019/" + token() + "/\n"), std::string::npos) << aus;
   beendeUndPruefe();
 }

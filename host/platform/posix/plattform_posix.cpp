@@ -247,6 +247,12 @@ std::vector<fs::path> browserKandidaten() {
   return r;
 }
 
+std::string keinFensterGrund() {
+  if (hatAnzeige()) return {};
+  return "Es gibt keine grafische Oberfläche (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt), darum kann "
+         "kein Browserfenster geöffnet werden.";
+}
+
 std::vector<std::string> browserZusatz(const fs::path&) {
   // Chromium refuses to start as root without this.
   if (istAdministrator()) return {"--no-sandbox"};

@@ -219,6 +219,8 @@ std::vector<fs::path> browserKandidaten() {
   return r;
 }
 
+std::string keinFensterGrund() { return {}; }
+
 std::vector<std::string> browserZusatz(const fs::path&) { return {}; }
 
 long starteVersteckt(const fs::path& programm, const std::vector<std::string>& argumente,
