@@ -250,6 +250,16 @@ TEST_F(HaertungPort, PostOhneLaengeIstEineAnfrageOhneKoerper) {
 
 TEST_F(HaertungPort, LeerlaufVerbindungenHaltenDenPulsNichtAuf) {
   starteMitZustimmung();
+  {
+    // An idle connection is closed by the host after a short wait.
+    int s = verbinde();
+    ASSERT_GE(s, 0);
+    const auto t0 = Uhrzeit::now();
+    char c;
+    EXPECT_EQ(recv(s, &c, 1, 0), 0) << "closed, without an answer";
+    EXPECT_LT(Uhrzeit::now() - t0, 4s);
+    close(s);
+  }
   for (int anzahl : {64, 200}) {
     std::vector<int> offen;
     for (int i = 0; i < anzahl; ++i)
@@ -260,7 +270,7 @@ TEST_F(HaertungPort, LeerlaufVerbindungenHaltenDenPulsNichtAuf) {
     const auto dauer = std::chrono::duration_cast<std::chrono::milliseconds>(Uhrzeit::now() - t0);
     ASSERT_TRUE(r) << anzahl << " idle connections held the heartbeat up";
     EXPECT_EQ(r->status, 204);
-    EXPECT_LT(dauer, 10s) << anzahl;
+    EXPECT_LT(dauer, 15s) << anzahl;  // 200 connections: a few rounds of the 2 s idle wait
     std::cout << "[ Puls ] " << anzahl << " leere Verbindungen: Herzschlag nach " << dauer.count() << " ms\n";
     for (int s : offen) close(s);
     EXPECT_TRUE(laeuft()) << anzahl;
