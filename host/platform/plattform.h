@@ -83,6 +83,8 @@ std::vector<fs::path> browserKandidaten();
 // Why no window of any kind can open on this machine right now (a Linux
 // session without a display), as a German sentence; empty when one can.
 std::string keinFensterGrund();
+// The same programs for a headless run, which needs no desktop.
+std::vector<fs::path> browserKandidatenOhneAnzeige();
 // Extra arguments the platform needs for a browser in this process
 // (for example when running as root).
 std::vector<std::string> browserZusatz(const fs::path& browser);

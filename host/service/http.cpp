@@ -101,6 +101,8 @@ HttpDienst::HttpDienst(HttpGrenzen grenzen)
   // same port and break the single instance; SO_REUSEADDR is enough.
   server_->set_socket_options(
       [](auto sock) { plattform::einzelBelegung(static_cast<std::intptr_t>(sock)); });
+  // Answers leave at once: with Nagle's rule a reply written in two parts
+  // waited for the browser's delayed acknowledgement, about 40 ms a request.
   server_->set_tcp_nodelay(true);
   server_->set_read_timeout(grenzen_.leseSekunden, 0);
   server_->set_write_timeout(grenzen_.schreibSekunden, 0);

@@ -240,13 +240,12 @@ void oeffneStandard(const std::string& adresse) {
   if (pid > 0) std::thread([pid] { warteAufProzess(pid); }).detach();
 }
 
-std::vector<fs::path> browserKandidaten() {
+namespace {
+// The browsers of this machine. On PATH first (the user's own choice), then
+// where the packages of Debian, Ubuntu (snap), Google and Microsoft put
+// them: a desktop start or sudo may give a PATH without /usr/bin or /snap/bin.
+std::vector<fs::path> browserAufDemRechner() {
   std::vector<fs::path> r;
-  // Without a desktop no window can open: the host then shows the address.
-  if (!hatAnzeige()) return r;
-  // On PATH first (the user's own choice), then where the packages of
-  // Debian, Ubuntu (snap), Google and Microsoft put them: a desktop start
-  // or sudo may give a PATH without /usr/bin or /snap/bin.
   for (const char* name : {"microsoft-edge", "microsoft-edge-stable", "google-chrome", "google-chrome-stable",
                            "chromium", "chromium-browser"}) {
     if (fs::path p = aufPfad(name); !p.empty()) r.push_back(p);
@@ -258,11 +257,22 @@ std::vector<fs::path> browserKandidaten() {
   }
   return r;
 }
+}  // namespace
+
+std::vector<fs::path> browserKandidaten() {
+  // Without a desktop no window can open: the host then shows the address.
+  if (!hatAnzeige()) return {};
+  return browserAufDemRechner();
+}
 
 std::string keinFensterGrund() {
   if (hatAnzeige()) return {};
   return "Es gibt keine grafische Oberfläche (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt), darum kann "
          "kein Browserfenster geöffnet werden.";
+}
+
+std::vector<fs::path> browserKandidatenOhneAnzeige() {
+  return browserAufDemRechner();
 }
 
 std::vector<std::string> browserZusatz(const fs::path&) {

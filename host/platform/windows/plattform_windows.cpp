@@ -228,6 +228,8 @@ std::vector<fs::path> browserKandidaten() {
 
 std::string keinFensterGrund() { return {}; }
 
+std::vector<fs::path> browserKandidatenOhneAnzeige() { return browserKandidaten(); }
+
 std::vector<std::string> browserZusatz(const fs::path&) { return {}; }
 
 long starteVersteckt(const fs::path& programm, const std::vector<std::string>& argumente,
