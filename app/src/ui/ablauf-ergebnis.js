@@ -1,13 +1,11 @@
 // Building the result files of one invoice in memory: the CII XML, the ZUGFeRD PDF read
 // back as a self-check, and the additional XRechnung where the data suffice.
 import { berechne, ciiXml, pruefe, embedZugferd, extractEmbedded, pdfInfo } from '../core/index.js';
-import { xrZusatzAn } from './sicherung.js';
+import { xrZusatzAn } from './speicher.js';
 import { stammLaden } from './stamm.js';
+import { original } from './dateiname.js';
 
-const OFFICE_ENDE = /\.(docx|xlsx|xlsm|odt|ods|doc|xls|rtf)$/i;
-
-/** The stem of the result names: the document's name without its office extension. */
-export const original = (name) => String(name ?? '').replace(OFFICE_ENDE, '');
+export { original };
 
 export const SELBSTPRUEFUNG = 'Selbstprüfung der ZUGFeRD-PDF fehlgeschlagen. Bitte die Rechnung erneut verarbeiten.';
 

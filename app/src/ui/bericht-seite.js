@@ -6,7 +6,7 @@ import { esc, VER, PRODUKT, HERSTELLER_ZEILE, LOGO_VANDREL } from './basis.js';
 import { farben, designLaden } from './design.js';
 import { zustimmungsVermerk } from './zustimmung.js';
 import { eurUI } from './ablauf-format.js';
-import { original } from './ablauf-ergebnis.js';
+import { original } from './dateiname.js';
 import { pruefbericht, posTabelle, ERSTELLER } from './bericht.js';
 
 /** The maker's line and web address in the report footer. */

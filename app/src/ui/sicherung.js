@@ -2,11 +2,11 @@
 import { T } from '../i18n/index.js';
 import { $, esc } from './basis.js';
 import { frage } from './dialog.js';
-import { load, save, idbGet, vorlagenSpeichern, allesEntfernen, dbLoeschen } from './speicher.js';
+import { load, save, idbGet, vorlagenSpeichern, allesEntfernen, dbLoeschen, xrZusatzAn } from './speicher.js';
 import { kundenNormalisieren, kundenSetzen, renderKunden } from './kunden.js';
 import { designAnwenden, designFelder } from './design.js';
 import { renderStamm, startHinweis } from './stamm.js';
-import { speichernMeldung } from './ablauf-speichern.js';
+import { speichernMeldung } from './ablegen.js';
 
 export function bytesZuBase64(b) {
   const u = b instanceof Uint8Array ? b : new Uint8Array(b);
@@ -120,8 +120,7 @@ async function allesLoeschen() {
   setTimeout(() => location.reload(), 300);
 }
 
-/** The XRechnung option: absent counts as on. */
-export const xrZusatzAn = () => load('optionen', {})?.xrZusatz !== false;
+export { xrZusatzAn };
 
 export function optionenAnzeigen() {
   const box = $('o_xrZusatz');
