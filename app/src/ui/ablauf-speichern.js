@@ -2,13 +2,15 @@
 // check summary. Storing a single file lives in ablegen.js.
 import { esc } from './basis.js';
 import { PRG } from './programm.js';
-import { speichere, ablageHtml, ordnerErlaubnis, NOTIZEN } from './ablegen.js';
+import { speichere, speichereBericht, ablageHtml, ordnerErlaubnis, NOTIZEN } from './ablegen.js';
 import { load, save } from './speicher.js';
 import { HAKEN } from './haken.js';
 import { bauErgebnis } from './ablauf-ergebnis.js';
 import { KARTE_HAKEN } from './ablauf-karte.js';
 import { pruefbericht } from './bericht.js';
-import { xrNotizHtml } from './bericht-seite.js';
+import { xrNotizHtml, rechnungsberichtHtml, berichtName } from './bericht-seite.js';
+import { kundeUebernehmen } from './ablauf-verarbeite.js';
+import { ansagen } from './ansage.js';
 
 export { speichere, ablageHtml, ordnerErlaubnis, speichernMeldung, NOTIZEN } from './ablegen.js';
 
@@ -41,17 +43,32 @@ const SCHLUSS = {
   xrechnung: 'Das XML ist die Rechnung. Reiche es über das Portal des Auftraggebers ein. Die mitgespeicherte ZUGFeRD-PDF (ebenfalls mit XML) kannst du als Lesekopie beilegen; manche Portale nehmen auch sie an.',
 };
 
+/** Program mode: the check report of a single conversion goes to OUTPUT\\Prüfberichte, as the batch's do. */
+async function berichtAblegen(a, r) {
+  if (!PRG.da) return;
+  const name = berichtName(a.docx?.name ?? a.inv?.nr ?? 'Rechnung');
+  const html = rechnungsberichtHtml({ a, erg: r, ok: true, warn: a.warn ?? [], probleme: [], berichtDatei: name });
+  await speichereBericht(name, html);
+}
+
 /** The card's button: build, store, record and report. */
 export async function erzeugeE(a) {
   const el = a.el;
   const knopf = el?.querySelector('[data-erzeuge]');
   const erg = el?.querySelector('.erg');
-  const zeigen = (html) => { if (erg) erg.innerHTML = html; };
+  const zeigen = (html) => {
+    if (!erg) return;
+    erg.innerHTML = html;
+    a.ergHtml = html;
+    // The result is where the reader goes next: the focus follows it.
+    erg.focus?.({ preventScroll: false });
+  };
   if (knopf?.disabled) return false;
   // Disabled at once: a double click must not store twice; the folder permission is asked within the click.
   if (knopf) knopf.disabled = true;
   if (!PRG.da) await ordnerErlaubnis();
   NOTIZEN.length = 0;
+  const nr = a.inv?.nr ?? '';
   try {
     const r = await bauErgebnis(a);
     let gespeichert = 0;
@@ -61,21 +78,32 @@ export async function erzeugeE(a) {
       r.bericht.dateien.push({ name: d.name, txt: d.txt });
     }
     if (gespeichert < r.dateien.length) {
-      zeigen(ablageHtml() + '<div class="msg warn">' + esc(gespeichert ? 'Nicht alle Dateien wurden gespeichert.' : 'Nichts geändert.') + '</div>');
+      const text = gespeichert ? 'Nicht alle Dateien wurden gespeichert.' : 'Nichts geändert.';
+      zeigen(ablageHtml() + '<div class="msg warn">' + esc(text) + '</div>');
+      ansagen('Rechnung ' + nr + ': ' + text);
       if (knopf) knopf.disabled = false;
       return false;
     }
     buchEintrag(a.inv, r.c, r.status, r.xml);
     a.fertig = true;
     a.ergebnis = r;
+    await berichtAblegen(a, r);
+    if (kundeUebernehmen(a)) {
+      const k = el?.querySelector('.absender');
+      if (k && a.kundeNeu) k.insertAdjacentHTML('beforeend', ' · ' + esc('Empfänger automatisch übernommen'));
+    }
+    // The check summary names the special points and the archiving rule; the card keeps them once.
+    el?.querySelectorAll?.('.sonder').forEach((x) => x.remove());
     const schluss = a.inv.format === 'xrechnung' ? '<div class="msg info">' + esc(SCHLUSS.xrechnung) + '</div>'
       : r.bericht.xrZusatz ? xrNotizHtml() : '<div class="msg info">' + esc(SCHLUSS.zugferd) + '</div>';
-    zeigen(ablageHtml() + schluss + pruefbericht(a, a.inv, r.c, r.bericht));
+    zeigen(ablageHtml() + schluss + pruefbericht(a, a.inv, r.c, r.bericht, { ohneArchiv: true }));
     el?.querySelector('.aktion')?.remove();
+    ansagen('✓ Rechnung ' + nr + ' gespeichert.');
     return true;
   } catch (e) {
     const fb = KARTE_HAKEN.fehlerbericht ? KARTE_HAKEN.fehlerbericht({ ...a, id: a.id + 'x' }, [meldung(e)], []) || '' : '';
     zeigen(ablageHtml() + '<div class="msg err">' + esc('✕ ' + meldung(e)) + '</div>' + fb);
+    ansagen('✕ Rechnung ' + nr + ': ' + meldung(e));
     if (knopf) knopf.disabled = false;
     return false;
   }

@@ -3,7 +3,7 @@
 // leaves a note that the caller shows.
 import { esc } from './basis.js';
 import { api } from './api.js';
-import { frage, toast } from './dialog.js';
+import { frageGefahr, toast } from './dialog.js';
 import { PRG } from './programm.js';
 import { ORDNER } from './ordner.js';
 
@@ -54,7 +54,7 @@ export async function speichere(name, daten, typ) {
     if (recht === 'granted') {
       try {
         if (await gibtEs(ordner, name)) {
-          const ja = await frage('Im Ordner „' + ordner.name + '“ gibt es „' + name + '“ schon.\n\nÜberschreiben? Eine bereits versendete Rechnung darf nicht ersetzt werden (GoBD).');
+          const ja = await frageGefahr('Im Ordner „' + ordner.name + '“ gibt es „' + name + '“ schon.\n\nÜberschreiben? Eine bereits versendete Rechnung darf nicht ersetzt werden (GoBD).');
           if (!ja) return notiz(name, false, 'nicht gespeichert (Datei existiert bereits)');
         }
         const h = await ordner.getFileHandle(name, { create: true });
@@ -73,6 +73,18 @@ export async function speichere(name, daten, typ) {
   }
   download(name, daten, typ);
   return notiz(name, true, 'in den Download-Ordner geladen');
+}
+
+/** Program mode: a check report into OUTPUT\\Prüfberichte; the note says where it went or why not. */
+export async function speichereBericht(name, html) {
+  try {
+    await api('api/ausgang?name=' + encodeURIComponent(name) + '&ziel=bericht', {
+      method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: new TextEncoder().encode(html),
+    });
+    return notiz(name, true, 'gespeichert in OUTPUT\\Prüfberichte');
+  } catch (e) {
+    return notiz(name, false, 'Prüfbericht nicht gespeichert: ' + meldung(e) + ' Die E-Rechnung ist davon nicht betroffen.');
+  }
 }
 
 /** The pending notes as message boxes; the list is cleared. */

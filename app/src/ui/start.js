@@ -40,6 +40,12 @@ async function init() {
   $('zustWeg')?.addEventListener('click', zustimmungZuruecknehmen);
   $('fbGo')?.addEventListener('click', () => HAKEN.feedback());
   for (const fn of HAKEN.verdrahten) fn();
+  // Leaving with invoices not yet stored asks first (the browser shows its own question).
+  window.addEventListener('beforeunload', (e) => {
+    if (HAKEN.verlassenErlaubt || !HAKEN.ungespeichert()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
   // Marks the end of the start sequence (browser tests wait for it).
   document.documentElement.dataset.bereit = '1';
 }

@@ -8,7 +8,7 @@ import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
 import { KUNDEN as K } from '../fixtures/korpus-hilfe.js';
-import { verarbeite, waehleProfil, oeffneDatei, pdfVergleich, betragsFormen } from '../../src/ui/ablauf-verarbeite.js';
+import { verarbeite, waehleProfil, oeffneDatei, pdfVergleich, betragsFormen, kundeUebernehmen } from '../../src/ui/ablauf-verarbeite.js';
 import { ausRechnung } from '../../src/ui/stamm.js';
 import { save } from '../../src/ui/speicher.js';
 import { kundenSetzen, findeKunde } from '../../src/ui/kunden.js';
@@ -33,7 +33,7 @@ let PDF;
 before(async () => { PDF = await fixturePdfs(); });
 beforeEach(() => { kundenSetzen([]); save('kunden', []); save('buch', []); save('stamm', {}); });
 
-test('a document read for the first time: the buyer is added (not in preview), the job waits for its PDF', async () => {
+test('a document read for the first time: the buyer is taken over once the e-invoice is stored, never before; the job waits for its PDF', async () => {
   const vorschau = await lauf('d01-freiberufler-stunden', { opt: { still: true, vorschau: true } });
   assert.deepEqual(vorschau.err, []);
   assert.equal(findeKunde(K.mueller.name), null, 'a preview stores no customer');
@@ -41,7 +41,10 @@ test('a document read for the first time: the buyer is added (not in preview), t
 
   const { a, err } = await lauf('d01-freiberufler-stunden');
   assert.deepEqual(err, []);
+  assert.equal(findeKunde(K.mueller.name), null, 'read and checked, but not yet an e-invoice: no customer');
+  assert.equal(kundeUebernehmen(a), true);
   assert.equal(a.kundeNeu, true);
+  assert.equal(kundeUebernehmen(a), false, 'taken over once');
   const k = findeKunde(K.mueller.name);
   assert.deepEqual({ typ: k.empfaengerTyp, format: k.format, plz: k.plz, email: k.email }, { typ: 'inland', format: 'zugferd', plz: '60311', email: '' });
   assert.equal(a.inv.format, 'zugferd');
@@ -54,6 +57,8 @@ test('a stored customer of another type is updated to what the document says', a
   kundenSetzen([{ name: 'Alpenblick Marketing GmbH', ort: 'Wien', land: 'AT', empfaengerTyp: 'inland', format: 'zugferd', email: 'ap@alpenblick.example' }]);
   const { a, err } = await lauf('e01-eu-reverse-charge');
   assert.deepEqual(err, []);
+  assert.equal(findeKunde('Alpenblick Marketing GmbH').empfaengerTyp, 'inland', 'unchanged until the e-invoice is stored');
+  kundeUebernehmen(a);
   const k = findeKunde('Alpenblick Marketing GmbH');
   assert.deepEqual([k.empfaengerTyp, k.ustid, k.email], ['eu', 'ATU12345678', 'ap@alpenblick.example']);
   assert.equal(a.inv.kunde.email, 'ap@alpenblick.example');
@@ -80,7 +85,7 @@ test('a company outside the EU gets the recommendation for the not-taxable note'
 
 test('own company data missing from document and settings are named; recognition errors end processing', async () => {
   const { err, a } = await lauf('s22-ods-lfdnr');
-  assert.equal(err[0], 'Deine eigenen Firmenangaben stehen nicht vollständig in der Rechnung: USt-IdNr. oder Steuernummer fehlt. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter Einstellungen hinterlegen.');
+  assert.equal(err[0], 'In der Rechnung fehlt eine deiner eigenen Firmenangaben: USt-IdNr. oder Steuernummer. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter „Einstellungen“ hinterlegen.');
   // Stored settings fill the gap.
   save('stamm', { stnr: '12/345/67890' });
   assert.deepEqual((await lauf('s22-ods-lfdnr')).err, []);
