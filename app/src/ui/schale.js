@@ -104,7 +104,7 @@ export function spracheEinrichten() {
     b.classList.toggle('on', b.dataset.sprache === LANG);
     b.setAttribute('aria-pressed', String(b.dataset.sprache === LANG));
     b.setAttribute('lang', b.dataset.sprache);
-    b.setAttribute('aria-label', b.dataset.sprache === 'de' ? 'Deutsch' : 'English');
+    b.title = b.dataset.sprache === 'de' ? 'Deutsch' : 'English';
     b.addEventListener('click', async () => {
       if (b.dataset.sprache === LANG && wahl !== 'auto') return;
       if (await HAKEN.vorSprachwechsel()) setzen(b.dataset.sprache);

@@ -17,7 +17,7 @@ async function graph() {
       name: 'bedingungen',
       setup(b) {
         b.onResolve({ filter: /^tarvelo:/ }, (a) => ({ path: a.path, namespace: 'tarvelo' }));
-        b.onLoad({ filter: /.*/, namespace: 'tarvelo' }, () => ({ contents: 'export const LIZENZ_DE = "", LIZENZ_EN = "";' }));
+        b.onLoad({ filter: /.*/, namespace: 'tarvelo' }, () => ({ contents: 'export const LIZENZ_DE = "", LIZENZ_EN = "", ANLEITUNG_DE = "", ANLEITUNG_EN = "";' }));
       },
     }],
   });
