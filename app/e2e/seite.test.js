@@ -219,7 +219,7 @@ test('the consent dialog has a name, holds the focus and passes axe-core, in Ger
     await s.goto(pathFromDisk());
     await s.waitForSelector('#zustimmung');
     assert.equal(await s.evaluate(() => document.getElementById(document.getElementById('zustimmung').getAttribute('aria-labelledby'))?.textContent),
-      locale === 'de-DE' ? 'Nutzungsbedingungen – bitte lesen und zustimmen' : 'Terms of use – please read and agree');
+      locale === 'de-DE' ? 'Nutzungsbedingungen – bitte lesen und zustimmen' : 'Terms of use – please read and accept');
     for (const [b, h] of [[1280, 900], [640, 450]]) {
       await s.setViewportSize({ width: b, height: h });
       await axe(s, locale + ' consent ' + b);
