@@ -65,8 +65,9 @@ export function baueTabellen(woerter) {
       muster.push({
         re: new RegExp('^' + stuecke.map(regexTeil).join('([\\s\\S]*?)') + '$', 'u'),
         en,
-        // A part between German quotes is the document's own text: it stays as printed.
-        zitiert: stuecke.slice(0, -1).map((st, i) => /„$/.test(st) && /^“/.test(stuecke[i + 1])),
+        // A part between quotes (German „…“ in the key, or “…” in the English text) is the
+        // document's own text, a label the user looks for in the document: it stays as printed.
+        zitiert: stuecke.slice(0, -1).map((st, i) => (/„$/.test(st) && /^“/.test(stuecke[i + 1])) || String(en).includes('“{' + i + '}”')),
         schluessel: k,
         teile: stuecke.length - 1,
         gewicht: k.length - 3 * (stuecke.length - 1),

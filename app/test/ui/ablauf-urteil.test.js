@@ -86,4 +86,6 @@ test('English messages: amounts, numbers and dates in English notation, the docu
   const datum = tr('Das Rechnungsdatum „05.12.2026“ steht nicht in der von LibreOffice erzeugten PDF. Vermutlich berechnet ein Datumsfeld das Datum beim Öffnen neu (LibreOffice). Bitte das Datum in der Rechnung fest eintragen.');
   assert.match(datum, /05\.12\.2026/, 'the date as the document printed it');
   assert.doesNotMatch(datum, /Dec 5/);
+  // a label of the document stays as printed, in quotes, so the user finds it there
+  assert.equal(tr('Zwischensumme: berechnet 1.910,60 €, im Dokument 1.910,61 €.'), '“Zwischensumme”: computed €1,910.60, in the document €1,910.61.');
 });
