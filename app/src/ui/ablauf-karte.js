@@ -1,8 +1,8 @@
 // The card of one invoice on the conversion tab: what was read, what was recomputed,
 // what is wrong, and the one button that builds and stores the e-invoice.
-import { berechne, dDE, ibanFmt } from '../core/index.js';
+import { berechne, ibanFmt } from '../core/index.js';
 import { esc } from './basis.js';
-import { eurUI, zahlUI } from './ablauf-format.js';
+import { eurUI, zahlUI, datumUI } from './ablauf-format.js';
 import { posTabelle, sonderPunkte, typLabel, steuerZeile } from './bericht.js';
 import { programmName as programm } from './programm.js';
 import { KEINE_E_RECHNUNG, DANN_ERNEUT, naechsterSchritt } from './ablauf-urteil.js';
@@ -17,9 +17,7 @@ export const KARTE_HAKEN = { fehlerbericht: null, korrKopie: null };
 // What the card's button does; set by the workflow (kept here to avoid an import cycle).
 export const KARTE_AKTION = { erzeuge: null };
 
-const datum = (iso) => {
-  try { return iso ? dDE(iso) : '–'; } catch { return String(iso); }
-};
+const datum = (iso) => datumUI(iso);
 
 const msgs = (art, mark, liste) => liste.map((t) => '<div class="msg ' + art + '">' + esc(mark + ' ' + t) + '</div>').join('');
 

@@ -1,9 +1,9 @@
 // What the check of one invoice found, as the summary card, the special points and the
 // positions table; shared by the invoice card, the batch and the report pages.
-import { EMPF, dDE, ibanFmt, parseDec } from '../core/index.js';
+import { EMPF, ibanFmt, parseDec } from '../core/index.js';
 import { tr } from '../i18n/index.js';
 import { esc } from './basis.js';
-import { zahlUI, eurUI, preisUI, mengeUI, einheitUI } from './ablauf-format.js';
+import { zahlUI, eurUI, preisUI, mengeUI, einheitUI, datumUI } from './ablauf-format.js';
 
 /** Invoice kinds by type code. */
 export const RART = Object.freeze({
@@ -32,9 +32,7 @@ export function typLabel(inv) {
 
 export const skontoText = (s) => zahlUI(Number(s.prozent), 0, 2) + ' % Skonto bei Zahlung innerhalb von ' + s.tage + ' Tagen';
 
-const datum = (iso) => {
-  try { return iso ? dDE(iso) : '–'; } catch { return String(iso); }
-};
+const datum = (iso) => datumUI(iso);
 
 /** The tax line "MwSt. 19 %" with its category note. */
 export const steuerZeile = (g, inv) => 'MwSt. ' + zahlUI(g.rate, 0, 2) + ' %' + steuerZusatz(g.cat, inv);
