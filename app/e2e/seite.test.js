@@ -139,7 +139,7 @@ test('six files at once: each card shows its name and "wartet" at once, one prog
   await seite.waitForFunction(() => /^Fertig:/.test(document.getElementById('fortschritt').textContent), null, { timeout: 240000 });
   const zeilen = await seite.evaluate(() => window.__zeilen);
   for (let n = 1; n <= 6; n++) assert.ok(zeilen.some((z) => z.startsWith('Datei ' + n + ' von 6 wird geprüft: ')), 'progress ' + n + ': ' + zeilen.join(' | '));
-  assert.equal(await seite.textContent('#fortschritt'), 'Fertig: 6 Dateien geprüft. Bereit zum Speichern: 4, abgelehnt: 2, gespeichert: 0, ohne PDF: 0.');
+  assert.equal(await seite.textContent('#fortschritt'), 'Fertig: 6 Dateien geprüft. Bereit zum Speichern: 4, abgelehnt: 2, gespeichert: 0, noch offen: 0.');
   assert.equal(await seite.textContent('#alleSpeichern'), 'Alle speichern (4)');
 
   // the refused ones: the verdict first, no result box, the details below
@@ -158,7 +158,7 @@ test('six files at once: each card shows its name and "wartet" at once, one prog
 
   await seite.click('#alleSpeichern');
   await seite.waitForFunction(() => /gespeichert: 4/.test(document.getElementById('fortschritt').textContent), null, { timeout: 120000 });
-  assert.equal(await seite.textContent('#fortschritt'), 'Fertig: 6 Dateien geprüft. Bereit zum Speichern: 0, abgelehnt: 2, gespeichert: 4, ohne PDF: 0.');
+  assert.equal(await seite.textContent('#fortschritt'), 'Fertig: 6 Dateien geprüft. Bereit zum Speichern: 0, abgelehnt: 2, gespeichert: 4, noch offen: 0.');
   const neu = ausgabe().filter((n) => !vorher.has(n));
   const stems = [...new Set(neu.map((n) => n.replace(/\.(pdf|xml)$/, '')))].sort();
   assert.deepEqual(stems, ['1 Stunden', '3 Rabatt', '5 Personentage', '6 Kaffee'], neu.join(', '));

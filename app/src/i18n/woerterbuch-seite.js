@@ -52,8 +52,8 @@ export const SEITE = Object.freeze({
   'wartet ({*} von {*})': 'waiting ({0} of {1})',
   '{*} Dateien angenommen, die Prüfung beginnt …': '{0} files accepted, the check begins …',
   'Datei {*} von {*} wird geprüft: {*}': 'Checking file {0} of {1}: {2}',
-  'Fertig: {*} Dateien geprüft. Bereit zum Speichern: {*}, abgelehnt: {*}, gespeichert: {*}, ohne PDF: {*}.':
-    'Done: {0} files checked. Ready to store: {1}, refused: {2}, stored: {3}, without PDF: {4}.',
+  'Fertig: {*} Dateien geprüft. Bereit zum Speichern: {*}, abgelehnt: {*}, gespeichert: {*}, noch offen: {*}.':
+    'Done: {0} files checked. Ready to store: {1}, refused: {2}, stored: {3}, still open: {4}.',
   'Alle speichern': 'Store all',
   'Alle speichern ({*})': 'Store all ({0})',
   'Speichern: {*} von {*} …': 'Storing: {0} of {1} …',

@@ -55,7 +55,7 @@ function zusammenfassen(lauf) {
   const nein = lauf.jobs.filter(abgelehnt).length;
   const rest = n - fertig - ok - nein;
   const text = 'Fertig: ' + n + ' Dateien geprüft. Bereit zum Speichern: ' + ok + ', abgelehnt: ' + nein
-    + ', gespeichert: ' + fertig + ', ohne PDF: ' + rest + '.';
+    + ', gespeichert: ' + fertig + ', noch offen: ' + rest + '.';
   zeile(text, ok ? 'Alle speichern (' + ok + ')' : '');
 }
 
