@@ -6,6 +6,8 @@ import * as ENG from './eng/index.js';
 import { LIZENZ_DE, LIZENZ_EN, ANLEITUNG_DE, ANLEITUNG_EN } from 'tarvelo:bedingungen';
 import { start } from './ui/start.js';
 import './ui/ablauf.js';
+import './ui/fehlerbericht.js';
+import './ui/feedback.js';
 
 I18N.starten();
 Object.assign(window, { ER, ERP, ENG, I18N, T: I18N.T });
