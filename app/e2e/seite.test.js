@@ -58,7 +58,11 @@ test('the whole single-file flow by keyboard alone: Enter on the drop zone choos
   await seite.evaluate(() => document.activeElement?.blur());
   assert.ok(await tabBis(seite, () => document.activeElement?.id === 'drop'), 'the drop zone is reached by Tab');
   assert.equal(await seite.getAttribute('#drop', 'role'), 'button');
-  const [wahl] = await Promise.all([seite.waitForEvent('filechooser'), seite.keyboard.press('Enter')]);
+  // The browser intercepts the chooser only once the wait for it has reached it.
+  const gewaehlt = seite.waitForEvent('filechooser');
+  await seite.waitForTimeout(300);
+  await seite.keyboard.press('Enter');
+  const wahl = await gewaehlt;
   assert.equal(wahl.isMultiple(), true);
   await wahl.setFiles({ name: 'Tastatur.docx', mimeType: 'application/octet-stream', buffer: await dokument('d01-freiberufler-stunden') });
   const k = await karte(seite, 'Tastatur.docx');
