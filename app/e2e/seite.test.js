@@ -120,10 +120,12 @@ test('six files at once: each card shows its name and "wartet" at once, one prog
   await seite.evaluate(() => {
     window.__erste = null;
     window.__zeilen = [];
+    window.__status = new Set();
     const liste = document.getElementById('ergebnisse');
     new MutationObserver(() => {
       const karten = [...liste.querySelectorAll('.auftrag')].filter((k) => k.id && !k.dataset.alt);
       if (!window.__erste && karten.length >= 6) window.__erste = karten.slice(0, 6).map((k) => k.textContent);
+      for (const k of karten) { const m = /⏳ (.* erstellt im Hintergrund die PDF)/.exec(k.textContent); if (m) window.__status.add(m[1]); }
     }).observe(liste, { childList: true, subtree: true, characterData: true });
     for (const k of liste.querySelectorAll('.auftrag')) k.dataset.alt = '1';
     const zeile = document.getElementById('fortschritt');
@@ -142,6 +144,8 @@ test('six files at once: each card shows its name and "wartet" at once, one prog
   assert.equal(await seite.getAttribute('#fortschritt', 'aria-live'), 'polite');
   await seite.waitForFunction(() => /^Fertig:/.test(document.getElementById('fortschritt').textContent), null, { timeout: 240000 });
   const zeilen = await seite.evaluate(() => window.__zeilen);
+  // Only LibreOffice is installed here: the status names it, not the program the files suggest.
+  assert.deepEqual(await seite.evaluate(() => [...window.__status]), ['LibreOffice erstellt im Hintergrund die PDF']);
   for (let n = 1; n <= 6; n++) assert.ok(zeilen.some((z) => z.startsWith('Datei ' + n + ' von 6 wird geprüft: ')), 'progress ' + n + ': ' + zeilen.join(' | '));
   assert.equal(await seite.textContent('#fortschritt'), 'Fertig: 6 Dateien geprüft. Bereit zum Speichern: 4, abgelehnt: 2, gespeichert: 0, noch offen: 0.');
   assert.equal(await seite.textContent('#alleSpeichern'), 'Alle speichern (4)');
@@ -273,6 +277,21 @@ test('at 900 px and at 200 % the language switch stays visible and clickable, an
     await seite.click('#nav [data-t="umwandeln"]');
   }
   await seite.setViewportSize({ width: 1280, height: 900 });
+});
+
+test('a small business invoice: each hint once on the card, before and after storing', async () => {
+  await hineinziehen(seite, [{ name: 'Klein.docx', bytes: await dokument('d15-kleinunternehmerin') }]);
+  const k = await karte(seite, 'Klein.docx');
+  const zaehle = async (w) => (await k.textContent()).split(w).length - 1;
+  const zeilen = async () => k.$$eval('.msg, li, p', (l) => l.map((x) => x.textContent.trim()).filter(Boolean));
+  const doppelt = (l) => l.filter((t, i) => l.indexOf(t) !== i);
+  assert.deepEqual(doppelt(await zeilen()), [], 'no message twice before storing');
+  await k.$eval('[data-erzeuge]', (b) => b.click());
+  await k.waitForSelector('.erg .bericht', { timeout: 60000 });
+  assert.deepEqual(doppelt(await zeilen()), [], 'no message twice after storing');
+  assert.equal(await zaehle('unverändert archivieren'), 1);
+  assert.ok(await zaehle('Kleinunternehmer') <= 3, 'the small-business rule: the warning, the tax line and one point');
+  assert.equal(await zaehle('im XML als steuerbefreit'), 1);
 });
 
 test('"Beenden" and leaving with an invoice not yet stored ask first; the safe answer keeps everything', async () => {

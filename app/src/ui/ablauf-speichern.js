@@ -92,8 +92,8 @@ export async function erzeugeE(a) {
       const k = el?.querySelector('.absender');
       if (k && a.kundeNeu) k.insertAdjacentHTML('beforeend', ' · ' + esc('Empfänger automatisch übernommen'));
     }
-    // The check summary names the special points and the archiving rule; the card keeps them once.
-    el?.querySelectorAll?.('.sonder').forEach((x) => x.remove());
+    // The check summary names the totals, the special points and the archiving rule; the card keeps them once.
+    el?.querySelectorAll?.('.sonder, table.summen').forEach((x) => x.remove());
     const schluss = a.inv.format === 'xrechnung' ? '<div class="msg info">' + esc(SCHLUSS.xrechnung) + '</div>'
       : r.bericht.xrZusatz ? xrNotizHtml() : '<div class="msg info">' + esc(SCHLUSS.zugferd) + '</div>';
     zeigen(ablageHtml() + schluss + pruefbericht(a, a.inv, r.c, r.bericht, { ohneArchiv: true }));

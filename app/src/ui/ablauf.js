@@ -134,7 +134,7 @@ async function kartenZurueck() {
       auftraege.unshift(a);
       karteAnlegen(a);
       a.el.innerHTML = k.karte;
-      a.el.querySelectorAll('.sonder, .aktion').forEach((x) => x.remove());
+      a.el.querySelectorAll('.sonder, table.summen, .aktion').forEach((x) => x.remove());
       const erg = a.el.querySelector('.erg');
       if (erg) erg.innerHTML = k.erg;
     } else offen.push(...[k.docx, k.pdf].filter(Boolean));
