@@ -74,6 +74,11 @@ export const SEITE = Object.freeze({
 
   '✓ Dateinamen: ': '✓ File names: ',
 
+  'Bitte den genannten Grund beheben (eine gleichnamige Datei in OUTPUT zum Beispiel umbenennen oder verschieben) und dann erneut speichern.':
+    'Please remove the reason named above (for example rename or move a file of the same name in OUTPUT) and then store again.',
+  'Bitte den genannten Grund beheben und dann erneut speichern; schon gespeicherte Dateien werden dabei nicht überschrieben.':
+    'Please remove the reason named above and then store again; files already stored are not overwritten.',
+
   // The check report of a single conversion
   'gespeichert in OUTPUT\\Prüfberichte': 'saved in OUTPUT\\Prüfberichte',
   'Prüfbericht nicht gespeichert: {*} Die E-Rechnung ist davon nicht betroffen.': 'Check report not saved: {0} The e-invoice is not affected.',

@@ -38,6 +38,9 @@ export function buchEintrag(inv, c, status, xml) {
 
 const meldung = (e) => (e && e.message ? e.message : String(e));
 
+const WEITER_NICHTS = 'Bitte den genannten Grund beheben (eine gleichnamige Datei in OUTPUT zum Beispiel umbenennen oder verschieben) und dann erneut speichern.';
+const WEITER_TEIL = 'Bitte den genannten Grund beheben und dann erneut speichern; schon gespeicherte Dateien werden dabei nicht überschrieben.';
+
 const SCHLUSS = {
   zugferd: 'Diese ZUGFeRD-PDF versenden und unverändert archivieren.',
   xrechnung: 'Das XML ist die Rechnung. Reiche es über das Portal des Auftraggebers ein. Die mitgespeicherte ZUGFeRD-PDF (ebenfalls mit XML) kannst du als Lesekopie beilegen; manche Portale nehmen auch sie an.',
@@ -79,7 +82,9 @@ export async function erzeugeE(a) {
     }
     if (gespeichert < r.dateien.length) {
       const text = gespeichert ? 'Nicht alle Dateien wurden gespeichert.' : 'Nichts geändert.';
-      zeigen(ablageHtml() + '<div class="msg warn">' + esc(text) + '</div>');
+      // What to do next: the reason stands in the note above; the button stays for a new try.
+      const weiter = gespeichert ? WEITER_TEIL : WEITER_NICHTS;
+      zeigen(ablageHtml() + '<div class="msg warn">' + esc(text) + ' <span>' + esc(weiter) + '</span></div>');
       ansagen('Rechnung ' + nr + ': ' + text);
       if (knopf) knopf.disabled = false;
       return false;
