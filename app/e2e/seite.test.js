@@ -253,8 +253,10 @@ test('at 900 px and at 200 % the language switch stays visible and clickable, an
         return r.width >= 24 && r.height >= 20 && r.right <= innerWidth && r.left >= 0 && oben === k;
       }, sp);
       assert.ok(frei, wie + ': the switch ' + sp + ' is visible and on top');
+      // clickable: visible, stable, enabled and receiving the pointer (a trial click does not press it)
+      await seite.click('#sprachSw [data-sprache="' + sp + '"]', { trial: true, timeout: 3000 });
     }
-    for (const t of ['umwandeln', 'einst']) {
+    for (const t of ['umwandeln', 'einst', 'hilfe']) {
       await seite.click('#nav [data-t="' + t + '"]');
       await seite.evaluate(() => { window.scrollTo(0, 0); document.activeElement?.blur(); });
       const verdeckt = [];
