@@ -27,9 +27,10 @@ const MONATE = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', '
  * printed is quoted by the messages and never comes here.
  */
 export function englischeNotation(text) {
-  // One pass: a converted figure is never read again as German.
+  // One pass: a converted figure is never read again as German. A figure stands on its own:
+  // after a space, a bracket, a quote or an operator, never inside a word such as "R-1.234".
   return String(text).replace(
-    /(^|[^\d.,])(?:(-|−)?(\d{1,3}(?:\.\d{3})+|\d+),(\d+)(\s?€)?|(\d{2})\.(\d{2})\.(\d{4})|(-|−)?(\d{1,3}(?:\.\d{3})+)(\s?€)?)(?!\d|[.,]\d)/g,
+    /(^|[\s(„“"'=×+:;])(?:(-|−)?(\d{1,3}(?:\.\d{3})+|\d+),(\d+)(\s?€)?|(\d{2})\.(\d{2})\.(\d{4})|(-|−)?(\d{1,3}(?:\.\d{3})+)(\s?€)?)(?!\d|[.,]\d)/g,
     (m, vor, minus, ganz, bruch, euro, t, mo, j, minus2, tausend, euro2) => {
       if (bruch !== undefined) {
         const zahl = enZahl(bruch.length).format(wert(ganz, bruch));

@@ -78,7 +78,7 @@ test('browser edition: a result never takes the name of a file the user dropped;
 test('English messages: amounts, numbers and dates in English notation, the document\'s quoted text as printed', () => {
   const faelle = [
     ['592,00 €', '€592.00'], ['-1.234,56 €', '-€1,234.56'], ['19,5 %', '19.5 %'], ['800.000 €', '€800,000'], ['05.12.2026', 'Dec 5, 2026'],
-    ['2026-0142', '2026-0142'], ['1,234.56', '1,234.56'], ['DE89 3704 0044', 'DE89 3704 0044'], ['32.13.2026', '32.13.2026'],
+    ['2026-0142', '2026-0142'], ['R-1.234', 'R-1.234'], ['Nr. RE2026/1.234', 'Nr. RE2026/1.234'], ['(12,50 €)', '(€12.50)'], ['1,234.56', '1,234.56'], ['DE89 3704 0044', 'DE89 3704 0044'], ['32.13.2026', '32.13.2026'],
   ];
   for (const [de, en] of faelle) assert.equal(englischeNotation(de), en, de);
   const { tr } = uebersetzer(EN, true);
