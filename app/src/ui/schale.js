@@ -92,6 +92,22 @@ export function dropZone(zone, eingabe, rein) {
   });
 }
 
+/**
+ * Keeps the scroll padding at the height of the sticky header, so that whatever gets the
+ * focus is scrolled clear of it (the header wraps on narrow windows and is static when low).
+ */
+export function kopfAbstand() {
+  const kopf = $('kopf');
+  if (!kopf || typeof ResizeObserver === 'undefined') return;
+  const setzen = () => {
+    const klebt = getComputedStyle(kopf).position === 'sticky';
+    document.documentElement.style.scrollPaddingTop = (klebt ? kopf.offsetHeight + 8 : 8) + 'px';
+  };
+  new ResizeObserver(setzen).observe(kopf);
+  window.addEventListener('resize', setzen);
+  setzen();
+}
+
 /** A drop beside the zones would make the browser navigate to the file: swallow it. */
 export function fensterDropSperre() {
   window.addEventListener('dragover', (e) => e.preventDefault());

@@ -1,7 +1,7 @@
 // The page's start: language and appearance, consent, data, host detection, wiring.
 import { $, esc, imProgramm } from './basis.js';
 import { hinweis, toast } from './dialog.js';
-import { tabsVerdrahten, fensterDropSperre, dropZone, spracheEinrichten } from './schale.js';
+import { tabsVerdrahten, fensterDropSperre, dropZone, spracheEinrichten, kopfAbstand } from './schale.js';
 import { setzeSpeicherMeldung, vorlagenLaden } from './speicher.js';
 import { designAnwenden, designVerdrahten } from './design.js';
 import { zustimmungEinholen, zustimmungZuruecknehmen, bedingungenSetzen } from './zustimmung.js';
@@ -30,6 +30,7 @@ async function init() {
   for (const fn of HAKEN.formular) fn();
   await programmPruefen();
   tabsVerdrahten();
+  kopfAbstand();
   fensterDropSperre();
   dropZone($('drop'), $('dateiWahl'), (d) => HAKEN.rechnungen(d));
   dropZone($('vorlageDrop'), $('vorlageWahl'), (d) => HAKEN.muster(d));
