@@ -38,6 +38,11 @@ export const SEITE = Object.freeze({
   'IBAN': 'IBAN',
   '„{*}“ lässt sich nicht als {*} öffnen. Grund: {*} Bitte die Datei im Office-Programm öffnen, neu speichern und erneut hierher ziehen.':
     '“{0}” cannot be opened as {1}. Reason: {2} Please open the file in the office program, save it again and drag it here again.',
+  '„{*}“ lässt sich nicht als PDF lesen. Grund: {*} Bitte die PDF neu als PDF/A speichern und erneut hierher ziehen.':
+    '“{0}” cannot be read as a PDF. Reason: {1} Please save the PDF again as PDF/A and drag it here again.',
+  'Die PDF von {*} lässt sich nicht lesen. Grund: {*} Bitte die Datei erneut hierher ziehen; hilft das nicht, die PDF selbst als PDF/A speichern und dazulegen.':
+    'The PDF made by {0} cannot be read. Reason: {1} Please drag the file here again; if that does not help, save the PDF as PDF/A yourself and add it.',
+  'Bitte die PDF neu als PDF/A speichern': 'Please save the PDF again as PDF/A',
   'Word-Dokument': 'a Word document',
   'Excel-Arbeitsmappe': 'an Excel workbook',
   'OpenDocument-Text': 'an OpenDocument text',

@@ -8,6 +8,7 @@ export const DANN_ERNEUT = ', dann die Datei erneut hierher ziehen.';
 // other messages moot first (no invoice at all, a file that cannot be read).
 const SCHRITTE = [
   [/sieht nicht nach einer Rechnung aus/, 'Bitte die Rechnung selbst nehmen (mit Rechnungsnummer, Positionen und Gesamtbetrag)'],
+  [/lässt sich nicht als PDF lesen|^Die PDF von .* lässt sich nicht lesen/, 'Bitte die PDF neu als PDF/A speichern'],
   [/lässt sich nicht (als .* )?öffnen|nicht lesen|beschädigt/, 'Bitte die Datei im Office-Programm öffnen und neu speichern'],
   [/Formeln ohne gespeicherte Ergebnisse/, 'Bitte die Datei einmal in Excel oder LibreOffice öffnen und speichern'],
   [/liest nur das Programm/, 'Bitte die Datei als .docx, .xlsx oder .odt speichern'],

@@ -40,6 +40,15 @@ export function oeffnenFehler(name, e) {
     + ' Bitte die Datei im Office-Programm öffnen, neu speichern und erneut hierher ziehen.';
 }
 
+/** A PDF that cannot be read: whose it is, why, and what to do. */
+export function pdfFehler(a, e) {
+  const grund = fehlerText(e).replace(/^PDF:\s*/, '');
+  return a.pdfAuto || !a.pdf
+    ? 'Die PDF von ' + programmName(a) + ' lässt sich nicht lesen. Grund: ' + grund
+      + ' Bitte die Datei erneut hierher ziehen; hilft das nicht, die PDF selbst als PDF/A speichern und dazulegen.'
+    : '„' + a.pdf.name + '“ lässt sich nicht als PDF lesen. Grund: ' + grund + ' Bitte die PDF neu als PDF/A speichern und erneut hierher ziehen.';
+}
+
 const bytesVon = async (datei) => (datei instanceof Uint8Array ? datei : new Uint8Array(await datei.arrayBuffer()));
 const fehlerText = (e) => (e && e.message ? e.message : String(e));
 
@@ -341,7 +350,7 @@ export async function verarbeite(a, opt = {}) {
         }
         a.pdfU8 = pdf;
       } catch (e) {
-        err.push('PDF: ' + fehlerText(e));
+        err.push(pdfFehler(a, e));
       }
     }
   } catch (e) {

@@ -61,6 +61,20 @@ test('an unreadable file is named with its kind and what to do; the reader\'s te
   assert.equal(naechsterSchritt(err), 'Bitte die Datei im Office-Programm öffnen und neu speichern');
 });
 
+test('a dropped PDF that cannot be read is named, with the reader\'s reason and what to do', async () => {
+  save('stamm', {});
+  const e = (await import('../fixtures/korpus.js')).KORPUS.find((x) => x.id === 'd01-freiberufler-stunden');
+  const docx = await G.erzeuge(e.desc, 'docx');
+  const a = { id: 'aurt3', docx: datei('RE 1.docx', docx), pdf: datei('RE 1.pdf', new TextEncoder().encode('%PDF-1.7 kaputt')) };
+  const { err } = await verarbeite(a, { still: true });
+  const pdf = err.find((t) => t.includes('RE 1.pdf'));
+  assert.match(pdf, /^„RE 1\.pdf“ lässt sich nicht als PDF lesen\. Grund: .+ Bitte die PDF neu als PDF\/A speichern und erneut hierher ziehen\.$/);
+  assert.doesNotMatch(pdf, /Grund: PDF:/);
+  assert.equal(naechsterSchritt([pdf]), 'Bitte die PDF neu als PDF/A speichern');
+  const { tr } = uebersetzer(EN, true);
+  assert.match(tr(pdf), /^“RE 1\.pdf” cannot be read as a PDF\. Reason: .+ Please save the PDF again as PDF\/A and drag it here again\.$/);
+});
+
 test('browser edition: a result never takes the name of a file the user dropped; program mode keeps the names', () => {
   const faelle = [
     [{ docx: { name: 'RE 7.docx' }, pdf: { name: 'RE 7.pdf' } }, false, ['RE 7 ZUGFeRD.pdf', 'RE 7.xml']],
