@@ -158,7 +158,7 @@ test('a dropped PDF: not PDF/A, another invoice, or without text', async () => {
   assert.ok(c.warn.includes('Aus der PDF ließ sich kein Text lesen. Bitte selbst sicherstellen, dass sie zu dieser DOCX gehört.'));
   const kaputt = await lauf('d01-freiberufler-stunden', { pdf: datei('x.pdf', new TextEncoder().encode('%PDF-1.7 kaputt')) });
   assert.equal(kaputt.err.length, 1);
-  assert.match(kaputt.err[0], /^PDF: /);
+  assert.match(kaputt.err[0], /^„x\.pdf“ lässt sich nicht als PDF lesen\. Grund: .+ Bitte die PDF neu als PDF\/A speichern und erneut hierher ziehen\.$/);
 });
 
 test('the total is found in any of its four written forms; number and total are checked separately', () => {
