@@ -43,6 +43,8 @@ export const SEITE = Object.freeze({
   'Die PDF von {*} lässt sich nicht lesen. Grund: {*} Bitte die Datei erneut hierher ziehen; hilft das nicht, die PDF selbst als PDF/A speichern und dazulegen.':
     'The PDF made by {0} cannot be read. Reason: {1} Please drag the file here again; if that does not help, save the PDF as PDF/A yourself and add it.',
   'Bitte die PDF neu als PDF/A speichern': 'Please save the PDF again as PDF/A',
+  'Tipp: Die Beträge werden oft ungerundet weitergerechnet, gedruckt aber gerundet. Dann passen Summe und Steuer nicht mehr exakt zusammen. Abhilfe: die Formeln runden, z. B. =RUNDEN(Menge*Preis;2) und =RUNDEN(Zwischensumme*19%;2).':
+    'Tip: amounts are often calculated on unrounded but printed rounded. Then the total and the tax no longer add up exactly. Remedy: round the formulas, e.g. =ROUND(Quantity*Price,2) and =ROUND(Subtotal*19%,2).',
   'Word-Dokument': 'a Word document',
   'Excel-Arbeitsmappe': 'an Excel workbook',
   'OpenDocument-Text': 'an OpenDocument text',

@@ -15,11 +15,12 @@ import { endung } from './ablauf-paare.js';
 import { eurUI } from './ablauf-format.js';
 import { keineRechnung } from './ablauf-urteil.js';
 import { ERSTELLER } from './bericht.js';
-import { statusKarte, zeige } from './ablauf-karte.js';
+import { statusKarte, zeige, KARTE_HAKEN } from './ablauf-karte.js';
 
 const NUR_PROGRAMM = 'Die Formate .doc, .xls und .rtf liest nur das Programm (Tarvelo.exe). Alternativ in Word, Excel oder LibreOffice als .docx, .xlsx oder .odt speichern.';
 const FORMELN_OHNE_WERT = 'Die Excel-Datei enthält Formeln ohne gespeicherte Ergebnisse. Bitte die Datei einmal in Excel öffnen und speichern.';
-const TIPP_RUNDEN = 'Tipp: Die Beträge werden oft ungerundet weitergerechnet, gedruckt aber gerundet. Dann passen Summe und Steuer nicht mehr exakt zusammen. Abhilfe: die Formeln runden, z. B. =RUNDEN(Menge*Preis;2) und =RUNDEN(Zwischensumme*19%;2). Das erledigt der Knopf „Korrigierte Kopie mit RUNDEN“ für dich.';
+const TIPP_RUNDEN_OHNE = 'Tipp: Die Beträge werden oft ungerundet weitergerechnet, gedruckt aber gerundet. Dann passen Summe und Steuer nicht mehr exakt zusammen. Abhilfe: die Formeln runden, z. B. =RUNDEN(Menge*Preis;2) und =RUNDEN(Zwischensumme*19%;2).';
+const TIPP_RUNDEN = TIPP_RUNDEN_OHNE + ' Das erledigt der Knopf „Korrigierte Kopie mit RUNDEN“ für dich.';
 
 /** What of the seller's own data is missing, and where to put it. */
 export function firmenLuecke(fehlt) {
@@ -262,7 +263,8 @@ export async function verarbeite(a, opt = {}) {
 
     const rechen = ENG.nachrechnen(inv, r, typ);
     err.push(...rechen);
-    if (a.excel && rechen.length) warn.push(TIPP_RUNDEN);
+    // The tip names the button only where the card shows it.
+    if (a.excel && rechen.length) warn.push(r.rundung?.length && KARTE_HAKEN.korrKopie ? TIPP_RUNDEN : TIPP_RUNDEN_OHNE);
 
     const v = ER.pruefe(inv, stamm);
     err.push(...v.err);
