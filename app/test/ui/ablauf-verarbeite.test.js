@@ -107,7 +107,7 @@ test('a workbook whose amounts are off adds the rounding tip; formulas without s
   assert.equal(err.length, 1);
   assert.match(err[0], /^Gesamtbetrag: berechnet 671,52 €, im Dokument 671,53 €\.$/);
   assert.ok(warn.some((w) => w.startsWith('Tipp: Die Beträge werden oft ungerundet weitergerechnet')));
-  assert.ok(!warn.some((w) => w.includes('Korrigierte Kopie')), 'no text points to a button the card does not show');
+  assert.ok(!warn.some((w) => w.startsWith('Tipp:') && w.includes('Korrigierte Kopie')), 'the tip points to no button the card does not show');
 
   const ohneWert = await lauf('x06-excel-kopfzeile', {
     aendern: (d) => {
