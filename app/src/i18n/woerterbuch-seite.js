@@ -11,6 +11,7 @@ export const SEITE = Object.freeze({
   'Bitte die Datei als .docx, .xlsx oder .odt speichern': 'Please save the file as .docx, .xlsx or .odt',
   'Bitte Tarvelo neu starten': 'Please restart Tarvelo',
   'Bitte deine Firmenangaben in die Rechnung schreiben oder unter „Einstellungen“ hinterlegen': 'Please write your company details into the invoice or enter them under “Settings”',
+  'Bitte deinen Firmennamen unter „Einstellungen“ eintragen oder in der Rechnung eindeutig schreiben': 'Please enter your company name under “Settings” or write it unambiguously in the invoice',
   'Bitte das Rechnungsblatt allein in einer Datei speichern': 'Please save the invoice sheet alone in a file',
   'Bitte das Datum in der Rechnung fest eintragen': 'Please type the date into the invoice as fixed text',
   'Bitte die PDF als PDF/A speichern': 'Please save the PDF as PDF/A',

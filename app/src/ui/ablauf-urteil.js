@@ -13,6 +13,7 @@ const SCHRITTE = [
   [/Formeln ohne gespeicherte Ergebnisse/, 'Bitte die Datei einmal in Excel oder LibreOffice öffnen und speichern'],
   [/liest nur das Programm/, 'Bitte die Datei als .docx, .xlsx oder .odt speichern'],
   [/antwortet nicht|nicht erreichbar/, 'Bitte Tarvelo neu starten'],
+  [/^Firmenname nicht eindeutig/, 'Bitte deinen Firmennamen unter „Einstellungen“ eintragen oder in der Rechnung eindeutig schreiben'],
   [/Firmenangaben|^Stammdaten:/, 'Bitte deine Firmenangaben in die Rechnung schreiben oder unter „Einstellungen“ hinterlegen'],
   [/sichtbare Blätter/, 'Bitte das Rechnungsblatt allein in einer Datei speichern'],
   [/Rechnungsdatum „.*“ steht nicht in der/, 'Bitte das Datum in der Rechnung fest eintragen'],

@@ -25,6 +25,7 @@ test('the next step follows the first cause that makes the others moot', () => {
     [['PDF über LibreOffice: soffice lief zu lange.'], 'Bitte die PDF selbst als PDF/A speichern und mit gleichem Namen dazulegen'],
     [['Behörde: gültige Leitweg-ID fehlt (z. B. 03-A1234567-12, vom Auftraggeber).'], 'Bitte die Leitweg-ID des Auftraggebers in die Rechnung schreiben'],
     [['„Brief.docx“ sieht nicht nach einer Rechnung aus: …', 'Empfängeranschrift nicht erkannt.'], 'Bitte die Rechnung selbst nehmen (mit Rechnungsnummer, Positionen und Gesamtbetrag)'],
+    [['Firmenname nicht eindeutig: Im Briefkopf stehen „Lehmann Gärten“ und „Meisterhafte Gartenpflege“ …'], 'Bitte deinen Firmennamen unter „Einstellungen“ eintragen oder in der Rechnung eindeutig schreiben'],
     [['Etwas ganz anderes.'], SCHRITT_SONST],
   ];
   for (const [err, schritt] of faelle) assert.equal(naechsterSchritt(err), schritt, err[0]);

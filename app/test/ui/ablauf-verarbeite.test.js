@@ -219,7 +219,7 @@ test('the seller and the buyer as the document shows them: a tagline refused nam
   const satz = 'Firmenname nicht eindeutig: Im Briefkopf stehen „Lehmann Gärten“ und „Meisterhafte Gartenpflege“';
   assert.ok(unklar.err.some((e) => e.startsWith(satz)), unklar.err.join('\n'));
   // The missing-data sentence does not send the user looking for a name that is printed.
-  assert.ok(!unklar.err.some((e) => e.startsWith('Deine eigenen Firmenangaben')), unklar.err.join('\n'));
+  assert.ok(!unklar.err.some((e) => /^In der Rechnung fehl.* Firmenangabe/.test(e)), unklar.err.join('\n'));
   // The settings' name decides only by naming one of the two lines.
   save('stamm', { firma: 'Lehmann Gärten' });
   const bestaetigt = await lauf('a04-slogan-unklar');
@@ -233,6 +233,8 @@ test('the seller and the buyer as the document shows them: a tagline refused nam
   assert.deepEqual(person.err, []);
   assert.equal(person.a.stamm.firma, 'Gartenbau Lehmann');
   assert.equal(person.a.inv.empfaengerTyp, 'privat');
+  // taken over as a customer once the e-invoice is stored
+  kundeUebernehmen(person.a);
   assert.equal(findeKunde('Dr. Ilse Krüger').empfaengerTyp, 'privat');
   const firma = await lauf('a06-letterhead-ohne-kontakt-englisch');
   assert.deepEqual([firma.err, firma.a.inv.empfaengerTyp, firma.a.inv.kunde.name, firma.a.stamm.firma], [[], 'inland', 'Northwind Media GmbH', 'Kessler Tontechnik']);
