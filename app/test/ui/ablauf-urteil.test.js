@@ -104,3 +104,27 @@ test('English messages: amounts, numbers and dates in English notation, the docu
   // a label of the document stays as printed, in quotes, so the user finds it there
   assert.equal(tr('Zwischensumme: berechnet 1.910,60 €, im Dokument 1.910,61 €.'), '“Zwischensumme”: computed €1,910.60, in the document €1,910.61.');
 });
+
+test('the status names the program that will convert: the installed one, the suite of the file first', async () => {
+  const { PRG, programmName } = await import('../../src/ui/programm.js');
+  const alt = { ...PRG };
+  const faelle = [
+    [{ da: true, lo: true }, 'a.docx', 'LibreOffice'],
+    [{ da: true, lo: true }, 'a.xlsx', 'LibreOffice'],
+    [{ da: true, word: true, lo: true }, 'a.docx', 'Word'],
+    [{ da: true, word: true, lo: true }, 'a.xlsx', 'LibreOffice'],
+    [{ da: true, excel: true, aoo: true }, 'a.ods', 'OpenOffice'],
+    [{ da: true, word: true }, 'a.odt', 'Word'],
+    [{ da: false }, 'a.docx', 'Word'],
+    [{ da: false }, 'a.ods', 'LibreOffice/OpenOffice'],
+  ];
+  try {
+    for (const [prg, name, erwartet] of faelle) {
+      Object.assign(PRG, { da: false, word: false, excel: false, lo: false, aoo: false }, prg);
+      assert.equal(programmName({ docx: { name } }), erwartet, JSON.stringify(prg) + ' ' + name);
+    }
+    assert.equal(programmName({ docx: { name: 'a.docx' }, motorName: 'LibreOffice 7.6' }), 'LibreOffice 7.6', 'the host\'s name wins');
+  } finally {
+    Object.assign(PRG, alt);
+  }
+});
