@@ -12,6 +12,7 @@ import { KARTE_AKTION, wartetKarte, zeige } from './ablauf-karte.js';
 import { KEINE_E_RECHNUNG } from './ablauf-urteil.js';
 import { erzeugeE } from './ablauf-speichern.js';
 import { ansagen } from './ansage.js';
+import { auftraegeVorab } from './vorab.js';
 
 /** The jobs of this page, newest first. */
 export const auftraege = [];
@@ -90,6 +91,8 @@ export async function dateienRein(dateien, { wieder = false } = {}) {
   // Every card shows its file and its place in the queue from the first moment.
   beruehrt.forEach((a, i) => { karteAnlegen(a); wartetKarte(a, i + 1, N); });
   if (N > 1) zeile(N + ' Dateien angenommen, die Prüfung beginnt …');
+  // Several documents at once: the host may convert them together.
+  await auftraegeVorab(beruehrt);
   for (const [i, a] of beruehrt.entries()) {
     if (laufend === lauf && N > 1) zeile('Datei ' + (i + 1) + ' von ' + N + ' wird geprüft: ' + (a.docx?.name ?? a.pdf?.name ?? ''));
     // A job touched again while it is still being processed runs once more afterwards, never twice at once.
