@@ -4,7 +4,7 @@
 import { api } from './api.js';
 import { PRG } from './programm.js';
 import { ABL } from './stapel-zustand.js';
-import { verarbeite } from './ablauf-verarbeite.js';
+import { verarbeite, kundeUebernehmen } from './ablauf-verarbeite.js';
 import { bauErgebnis } from './ablauf-ergebnis.js';
 import { buchEintrag } from './ablauf-speichern.js';
 import { neueId, basis } from './ablauf-paare.js';
@@ -72,6 +72,8 @@ export async function stapelEine(e) {
       erg.bericht.dateien.push({ name: d.name, txt: d.txt });
     }
     buchEintrag(a.inv, erg.c, erg.status, erg.xml);
+    // The buyer enters the customers only now that the invoice became an e-invoice.
+    kundeUebernehmen(a);
     a.fertig = true;
     const fertig = { ...eintrag, ok: true, erg, verschoben: [], probleme: [], berichtDatei: '' };
     for (const n of [e.f.name, ...(pdfAusEingang ? [e.pdfF.name] : [])]) {
