@@ -14,3 +14,5 @@ export * from './erkenne-steuer.js';
 export * from './bauen.js';
 export * from './absender.js';
 export * from './paket.js';
+export * from './vorlage.js';
+export * from './vorlage-fuellen.js';
