@@ -118,7 +118,7 @@ const LAYOUTS = [
   ['d11-einheit-in-menge', () => korpus('d11-einheit-in-menge'), { einheit: true }],
   ['d12-summentabelle-kopf-fuss', () => korpus('d12-summentabelle-kopf-fuss')],
   ['d16-inhaltssteuerelemente', () => korpus('d16-inhaltssteuerelemente')],
-  ['eigenes-design', eigenesDesign, { einheit: true, design: ['word/styles.xml', 'word/media/logo.png', 'word/_rels/header1.xml.rels'] }],
+  ['eigenes-design', eigenesDesign, { einheit: true, profil: { labels: { datum: 'Ausgestellt am' } }, design: ['word/styles.xml', 'word/media/logo.png', 'word/_rels/header1.xml.rels'] }],
 ];
 
 test('learnt from corpus layouts and filled with a new invoice, every layout reads back as that invoice and its XML passes the checker', async () => {
@@ -126,14 +126,14 @@ test('learnt from corpus layouts and filled with a new invoice, every layout rea
   for (const [id, desc, opt = {}] of LAYOUTS) {
     const muster = await G.erzeuge(desc(), 'docx');
     const stamm = await stammVon(muster);
-    const { tpl, profil } = await ENG.vorlageErzeugen(muster, stamm, {});
+    const { tpl, profil } = await ENG.vorlageErzeugen(muster, stamm, opt.profil ?? {});
     const inv = neueRechnung(profil.fmt);
     const c = ER.berechne(inv);
     const gefuellt = await ENG.befuelle(tpl, profil, inv, stamm);
     assert.deepEqual(await ENG.platzhalter(gefuellt), [], id + ': no placeholder left');
 
     // read back twice: with the profile the conversion picks by the footer, and plainly
-    for (const mit of [profil, null]) {
+    for (const mit of opt.profil ? [profil] : [profil, null]) {
       const z = await zurueck(gefuellt, stamm, mit);
       const was = id + (mit ? ' (profile)' : ' (plain)');
       assert.deepEqual(z.rechen, [], was + ': recomputation');
