@@ -107,7 +107,19 @@ export function hinweisZeilen(inv, c, fmt, vf) {
 
 // ---------------------------------------------------------------- XML helpers
 
-const texte = (el) => Array.from(el.getElementsByTagNameNS(W, 't'));
+// The text elements below a node, by walking the tree once (no live lists).
+function texte(el) {
+  const aus = [];
+  const lauf = (n) => {
+    for (let k = n.firstChild; k; k = k.nextSibling) {
+      if (k.nodeType !== 1) continue;
+      if (k.localName === 't' && k.namespaceURI === W) aus.push(k);
+      else if (k.firstChild) lauf(k);
+    }
+  };
+  lauf(el);
+  return aus;
+}
 const enthaelt = (el, name) => texte(el).some((t) => t.textContent.includes('{{' + name + '}}'));
 const absatzVon = (el) => { let n = el; while (n && !ist(n, W, 'p')) n = n.parentNode; return n; };
 const zeileVon = (el) => { let n = el; while (n && !ist(n, W, 'tr')) n = n.parentNode; return n; };
