@@ -6,6 +6,9 @@ import * as ENG from './eng/index.js';
 import { LIZENZ_DE, LIZENZ_EN } from 'tarvelo:bedingungen';
 import { start } from './ui/start.js';
 import './ui/ablauf.js';
+import './ui/vorlagen.js';
+import './ui/formular.js';
+import './ui/buch.js';
 
 I18N.starten();
 Object.assign(window, { ER, ERP, ENG, I18N, T: I18N.T });

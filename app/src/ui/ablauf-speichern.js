@@ -10,7 +10,7 @@ import { HAKEN } from './haken.js';
 import { bauErgebnis } from './ablauf-ergebnis.js';
 import { KARTE_HAKEN } from './ablauf-karte.js';
 import { pruefbericht } from './bericht.js';
-import { xrNotizHtml } from './bericht-seite.js';
+import { xrNotizHtml, rechnungsberichtHtml } from './bericht-seite.js';
 
 /** Notes of the files stored since they were last shown: {name, ok, text}. */
 export const NOTIZEN = [];
@@ -157,6 +157,7 @@ export async function erzeugeE(a) {
       return false;
     }
     buchEintrag(a.inv, r.c, r.status, r.xml);
+    try { HAKEN.bericht(a.inv.nr, rechnungsberichtHtml({ a, erg: r })); } catch (e) { console.error(e); }
     a.fertig = true;
     a.ergebnis = r;
     const schluss = a.inv.format === 'xrechnung' ? '<div class="msg info">' + esc(SCHLUSS.xrechnung) + '</div>'

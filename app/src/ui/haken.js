@@ -6,4 +6,5 @@ export const HAKEN = {
   rechnungen: () => {}, // files dropped on the conversion tab
   muster: () => {},     // a sample invoice dropped on the template tab
   feedback: () => {},   // the feedback button
+  bericht: () => {},    // (invoice number, report HTML) of a booked invoice: the outgoing book keeps it
 };
