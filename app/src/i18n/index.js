@@ -5,3 +5,4 @@ export * from './woerterbuch.js';
 export * from './woerterbuch-pruefung.js';
 export * from './woerterbuch-dateien.js';
 export * from './woerterbuch-ablauf.js';
+export * from './woerterbuch-vorlage.js';

@@ -4,6 +4,7 @@
 import { PRUEFUNG } from './woerterbuch-pruefung.js';
 import { DATEIEN } from './woerterbuch-dateien.js';
 import { ABLAUF } from './woerterbuch-ablauf.js';
+import { VORLAGE } from './woerterbuch-vorlage.js';
 
 const RAHMEN = {
   // Frame and tabs
@@ -384,4 +385,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE });

@@ -26,7 +26,7 @@ export function renderBuch() {
   const zeilen = filtere(buch, filter());
   if (!Array.isArray(buch) || !buch.length) { ziel.innerHTML = '<p class="hint">' + esc('Noch keine Rechnungen.') + '</p>'; return; }
   const s = summe(zeilen);
-  ziel.innerHTML = '<table id="buchTabelle"><thead><tr><th>Nr.</th><th>Datum</th><th>Empfänger</th><th class="num">Brutto</th><th>Format</th><th>Status</th><th></th></tr></thead><tbody>'
+  ziel.innerHTML = '<table id="buchTabelle"><thead><tr><th>Nr.</th><th>Datum</th><th>Empfänger</th><th class="num">Brutto</th><th>Format</th><th data-notr>Status</th><th></th></tr></thead><tbody>'
     + zeilen.map((e) => '<tr data-nr="' + esc(e.nr) + '"><td data-notr><b>' + esc(e.nr) + '</b>'
       + (e.typ === '381' ? ' <span class="badge">' + esc(T('Korrektur')) + '</span>' : '') + '</td>'
       + '<td>' + esc(datum(e.datum)) + '</td><td data-notr>' + esc(e.kunde ?? '') + '</td>'

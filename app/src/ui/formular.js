@@ -3,7 +3,7 @@
 // e-invoice is then made by the normal conversion of that file.
 import * as ER from '../core/index.js';
 import * as ENG from '../eng/index.js';
-import { T } from '../i18n/index.js';
+import { T, LANG } from '../i18n/index.js';
 import { $, esc } from './basis.js';
 import { frage } from './dialog.js';
 import { load, save, VORLAGEN } from './speicher.js';
@@ -77,12 +77,12 @@ export function renderPos() {
       const einheiten = [...new Set([...ER.UNITS.map((u) => u.label), p.einheit].filter(Boolean))];
       return '<tr class="posZeile" data-zeile="' + i + '">'
         + '<td><input type="text" inputmode="decimal" aria-label="Menge" data-p="' + i + '" data-f="menge" value="' + esc(p.menge) + '" size="6"></td>'
-        + '<td><select aria-label="Einheit" data-p="' + i + '" data-f="einheit">' + einheiten.map((u) => opt(u, u, u === p.einheit)).join('') + '</select></td>'
+        + '<td><select aria-label="Einheit" data-notr data-p="' + i + '" data-f="einheit">' + einheiten.map((u) => opt(u, u, u === p.einheit)).join('') + '</select></td>'
         + '<td><textarea aria-label="Bezeichnung" data-p="' + i + '" data-f="bezeichnung" rows="' + zeilen + '">' + esc(p.bezeichnung) + '</textarea></td>'
         + '<td><input type="text" inputmode="decimal" aria-label="Preis/Einheit €" class="num" data-p="' + i + '" data-f="preis" value="' + esc(p.preis) + '" size="8"></td>'
-        + '<td>' + (s ? '<select aria-label="USt" data-p="' + i + '" data-f="ust">' + opt('19', '19 %', Number(p.ust) !== 7) + opt('7', '7 %', Number(p.ust) === 7) + '</select>'
-          : '<select aria-label="USt" disabled><option>0 %</option></select>') + '</td>'
-        + '<td class="num nw" data-netto="' + i + '">–</td>'
+        + '<td>' + (s ? '<select aria-label="USt" data-notr data-p="' + i + '" data-f="ust">' + opt('19', '19 %', Number(p.ust) !== 7) + opt('7', '7 %', Number(p.ust) === 7) + '</select>'
+          : '<select aria-label="USt" data-notr disabled><option>0 %</option></select>') + '</td>'
+        + '<td class="num nw" data-notr data-netto="' + i + '">–</td>'
         + '<td><button type="button" class="btn sec small" data-pweg="' + i + '" title="Position entfernen">✕</button></td></tr>'
         + '<tr data-pmeldung="' + i + '" hidden><td colspan="7" class="feldMeldung"></td></tr>';
     }).join('') + '</tbody></table>';
@@ -236,18 +236,23 @@ export async function erzeugeDocx() {
   }
 }
 
+// The next step after creating; built in the interface's language (the pieces stand in another order in English).
 function naechsterSchritt(format) {
   const link = (t) => '<a href="#" data-go="umwandeln">' + esc(t) + '</a>';
+  const en = LANG === 'en';
+  let h;
   if (PRG.da) {
-    return esc('Die Rechnung liegt jetzt im Ordner ') + '<b>INPUT</b>' + esc('. In Word prüfen, ggf. anpassen und schließen. Danach unter ')
-      + link('Umwandeln') + esc(' auf ') + '<b>START</b>' + esc(' drücken.');
-  }
-  if (format === 'zugferd') {
-    return esc('Weiter: DOCX in Word öffnen, nichts mehr ändern, als ') + '<b>PDF/A</b>' + esc(' speichern. Dann DOCX und PDF unter ')
-      + link('Umwandeln') + esc(' hineinziehen.');
-  }
-  if (format === 'xrechnung') return esc('Das XML ist die Rechnung. Aus der DOCX kannst du in Word eine PDF als Lesekopie machen.');
-  return esc('In Word als PDF speichern und versenden.');
+    h = en ? esc('The invoice is now in the ') + '<b>INPUT</b>' + esc(' folder. Check it in Word, adjust it if necessary and close it. Then press ')
+        + '<b>START</b>' + esc(' under ') + link('Convert') + '.'
+      : esc('Die Rechnung liegt jetzt im Ordner ') + '<b>INPUT</b>' + esc('. In Word prüfen, ggf. anpassen und schließen. Danach unter ')
+        + link('Umwandeln') + esc(' auf ') + '<b>START</b>' + esc(' drücken.');
+  } else if (format === 'zugferd') {
+    h = en ? esc('Next: open the DOCX in Word, change nothing more, save it as ') + '<b>PDF/A</b>' + esc('. Then drop the DOCX and the PDF into ') + link('Convert') + '.'
+      : esc('Weiter: DOCX in Word öffnen, nichts mehr ändern, als ') + '<b>PDF/A</b>' + esc(' speichern. Dann DOCX und PDF unter ') + link('Umwandeln') + esc(' hineinziehen.');
+  } else if (format === 'xrechnung') {
+    h = esc(en ? 'The XML is the invoice. From the DOCX you can make a PDF in Word as a reading copy.' : 'Das XML ist die Rechnung. Aus der DOCX kannst du in Word eine PDF als Lesekopie machen.');
+  } else h = esc(en ? 'Save as PDF in Word and send it.' : 'In Word als PDF speichern und versenden.');
+  return '<span data-notr>' + h + '</span>';
 }
 
 /** Template choice; without a Word template the card "Noch keine Vorlage" stands instead of the form. */
