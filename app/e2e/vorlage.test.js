@@ -179,6 +179,56 @@ test('the book filters by period, customer and status and totals the shown rows'
   await seite.selectOption('#b_status', '');
 });
 
+test('learning corrected by hand: a label the sample uses, then "Neu erkennen"; a spreadsheet sample becomes a recognition profile', async () => {
+  await tabWahl(seite, 'vorlagen');
+  const beleg = await dokument('d01-freiberufler-stunden', (d) => {
+    d.inhalt = d.inhalt.map((b) => (b === 'Rechnungsnummer: 2026-0142' ? 'Vorgang 2026-0142' : b));
+    return d;
+  });
+  await seite.setInputFiles('#vorlageWahl', { name: 'Vorgang.docx', mimeType: 'application/octet-stream', buffer: beleg });
+  await seite.waitForFunction(() => /Vorgang/.test(document.querySelector('#lernKarte h2')?.textContent ?? ''));
+  assert.match(await text(seite, '#lernKarte'), /Rechnungsnummer nicht gefunden/);
+  assert.equal(await seite.$('#vorlageSpeichern'), null, 'nothing to save while something is missing');
+  await seite.fill('#lernKarte [data-label="nr"]', 'Vorgang');
+  await seite.click('#lernKarte [data-neu-erkennen]');
+  await seite.waitForSelector('#vorlageSpeichern');
+  assert.match(await text(seite, '#lernKarte'), /Rechnungsnummer2026-0142/);
+  assert.equal(await seite.inputValue('#lernKarte [data-label="nr"]'), 'Vorgang', 'the learnt label stays in its field');
+
+  await seite.setInputFiles('#vorlageWahl', { name: 'Kaffee.ods', mimeType: 'application/octet-stream', buffer: await dokument('s10-ods-kaffee') });
+  await seite.waitForFunction(() => /Kaffee/.test(document.querySelector('#lernKarte h2')?.textContent ?? ''));
+  assert.match(await text(seite, '#lernKarte'), /Excel-Vorlagen dienen zum zuverlässigen Erkennen beim Umwandeln/);
+  await seite.click('#vorlageSpeichern');
+  await seite.waitForFunction(() => /Excel-Vorlage „Kaffee“ gespeichert/.test(document.querySelector('#lernErg')?.textContent ?? ''));
+  const zeile = seite.locator('#vorlagenListe tr', { hasText: 'Kaffee' });
+  assert.match(await zeile.textContent(), /Tabelle/);
+  assert.equal(await zeile.locator('[data-test]').count(), 0, 'no test document for a spreadsheet profile');
+  const profil = await seite.evaluate(() => new Promise((ok) => {
+    const r = indexedDB.open('tarvelo-v1', 1);
+    r.onsuccess = () => { const g = r.result.transaction('kv').objectStore('kv').get('vorlagen'); g.onsuccess = () => ok(g.result.find((v) => v.name === 'Kaffee')); };
+  }));
+  assert.equal(profil.tpl, null);
+  assert.equal(profil.profil.excel, true);
+});
+
+test('the form: recipient type EU allows only 0 %, and the typed state survives a reload', async () => {
+  await tabWahl(seite, 'erstellen');
+  await seite.fill('#e_k_name', 'Lumière SARL');
+  await seite.selectOption('#e_empfaengerTyp', 'eu');
+  assert.equal(await seite.inputValue('#e_format'), 'zugferd');
+  assert.equal(await seite.isDisabled('[data-zeile="0"] select[aria-label="USt"]'), true);
+  assert.equal(await seite.textContent('[data-zeile="0"] select[aria-label="USt"]'), '0 %');
+  assert.equal(await seite.isVisible('#e_k_ustid'), true);
+  await seite.reload();
+  await seite.waitForSelector('html[data-bereit]', { state: 'attached' });
+  await tabWahl(seite, 'erstellen');
+  assert.equal(await seite.inputValue('#e_k_name'), 'Lumière SARL');
+  assert.equal(await seite.inputValue('#e_empfaengerTyp'), 'eu');
+  assert.equal(await seite.inputValue('[data-p="2"][data-f="bezeichnung"]'), 'Reisekosten Hamburg');
+  await seite.selectOption('#e_empfaengerTyp', 'inland');
+  await seite.fill('#e_k_name', 'Bergmann & Söhne GmbH');
+});
+
 // ---------------------------------------------------------------- the CSV in LibreOffice Calc
 
 // The cells of the first sheet of an .ods: [[{typ, wert, text}]] (repeated cells written out).
@@ -239,7 +289,7 @@ test('the book\'s CSV opened by LibreOffice Calc has the columns and the amounts
 
 test('a template exported to a .kvv file and imported on a fresh page fills new invoices the same way', async () => {
   await tabWahl(seite, 'vorlagen');
-  await seite.click('#vorlagenListe [data-export]');
+  await seite.click('#vorlagenListe tr:has-text("Weber Design") [data-export]');
   await seite.waitForFunction(() => /Vorlage_Weber_Design\.kvv/.test(document.querySelector('#toast')?.textContent ?? ''));
   const kvv = readFileSync(join(host.ablage, 'OUTPUT', 'Vorlagen', 'Vorlage_Weber_Design.kvv'));
   const obj = JSON.parse(kvv.toString('utf8'));

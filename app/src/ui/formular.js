@@ -25,6 +25,8 @@ const FEHLT_NAME = { firma: 'Firmenname', strasse: 'Straße', plz: 'PLZ', ort: '
 let POS = [neuePosition()];
 // the template the stored form state names, chosen again once the template list is drawn
 let gewuenscht = '';
+// The stored state is read once at start; until then no check may store the still empty form over it.
+let geladen = false;
 const wert = (id) => $(id)?.value ?? '';
 const setze = (id, v) => { const el = $(id); if (el) el.value = v ?? ''; };
 const wordVorlagen = () => VORLAGEN.liste.filter((v) => v && v.tpl);
@@ -148,7 +150,7 @@ function zeigeMeldungen(err, warn) {
 
 /** Stores the form state, shows the figures and the check; the create button waits for a clean check. */
 export function pruefLive() {
-  if (!$('e_nr')) return { err: [], warn: [] };
+  if (!geladen || !$('e_nr')) return { err: [], warn: [] };
   const inv = getForm();
   save('entwurf', inv);
   let c = null;
@@ -298,6 +300,7 @@ function verdrahten() {
 /** Start: the stored form state when it has positions, else the empty form. */
 function formularStart() {
   verdrahten();
+  geladen = true;
   const entwurf = load('entwurf', null);
   setForm(entwurf && Array.isArray(entwurf.positionen) && entwurf.positionen.length ? entwurf : leer(load('buch', [])));
   renderErstellen();
