@@ -12,6 +12,8 @@ const MONATE_EN = ['January', 'February', 'March', 'April', 'May', 'June', 'July
 
 const TEXT_AE_EN = 'Reverse charge: the recipient of the service is liable for VAT (Steuerschuldnerschaft des Leistungsempfängers, Section 13b UStG / Art. 196 VAT Directive).';
 const TEXT_O_EN = 'Not taxable in Germany (place of supply is where the recipient is established, Section 3a(2) UStG).';
+const TEXT_E19_EN = 'No VAT is charged under section 19 UStG (small business scheme).';
+const TEXT_K_EN = 'Tax-free intra-community supply (section 4 no. 1b in conjunction with section 6a UStG, Art. 138 VAT Directive).';
 
 const zahlFormate = new Map();
 const BETRAG_DE = /(?<![\d.,])\d{1,3}(?:\.\d{3})*,\d{2}(?![\d,])/g;
@@ -83,6 +85,13 @@ export function hinweisZeilen(inv, c, fmt, vf) {
     aus.push((en ? 'VAT ID of the recipient: ' : 'USt-IdNr. des Leistungsempfängers: ') + (k.ustid ?? ''));
   }
   if (c.cat === 'O') aus.push(en ? TEXT_O_EN : ER.TEXT_O);
+  // the tax cases of the seller's side: without their note the invoice would look taxable
+  if (inv.steuerfall === 'kleinunternehmer') aus.push(en ? TEXT_E19_EN : ER.TEXT_E19);
+  if (inv.steuerfall === 'igl') {
+    aus.push(en ? TEXT_K_EN : ER.TEXT_K);
+    aus.push((en ? 'VAT ID of the recipient: ' : 'USt-IdNr. des Leistungsempfängers: ') + (k.ustid ?? ''));
+  }
+  if (inv.steuerfall === 'steuerfrei' && String(inv.befreiungsgrund ?? '').trim()) aus.push(String(inv.befreiungsgrund).trim());
   // A design that names the period only by a clause ("Leistungsdatum = Rechnungsdatum") states another period here.
   if (fmt.zeitKlausel && inv.von && !(inv.von === inv.datum && (inv.bis || inv.von) === inv.datum)) {
     aus.push(inv.bis && inv.bis !== inv.von

@@ -44,6 +44,14 @@ export const VORLAGE = Object.freeze({
   'In Word als PDF speichern und versenden.': 'Save as PDF in Word and send it.',
   'Stammdaten: {*}': 'Master data: {0}',
 
+  'Steuerfall': 'Tax case',
+  'Regelbesteuerung (USt wird berechnet)': 'Standard taxation (VAT is charged)',
+  'Kleinunternehmer (§ 19 UStG)': 'Small business (section 19 UStG)',
+  'Steuerfreier Umsatz (Grund angeben)': 'Tax-exempt supply (state the reason)',
+  'Innergemeinschaftliche Lieferung (EU)': 'Intra-community supply (EU)',
+  'Grund der Steuerbefreiung': 'Reason for the tax exemption',
+  'z. B. Steuerfrei nach § 4 Nr. 14 UStG': 'e.g. Steuerfrei nach § 4 Nr. 14 UStG',
+
   // Templates
   'Noch keine Vorlagen. Lerne oben eine Musterrechnung ein.': 'No templates yet. Learn a sample invoice above.',
   'Vorlage importieren (.kvv)': 'Import template (.kvv)',

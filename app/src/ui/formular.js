@@ -17,7 +17,7 @@ import { HAKEN } from './haken.js';
 import { beiEinspielen } from './sicherung.js';
 import { leer, neuePosition, zielFaellig, meldungsOrt, zahlText, erstellStatus } from './formular-regeln.js';
 
-const FELDER = ['typ', 'nr', 'datum', 'faellig', 'von', 'bis', 'kdnr', 'bestellnr', 'bezugNr', 'bezugDatum', 'hinweise', 'empfaengerTyp', 'format', 'vorlage'];
+const FELDER = ['typ', 'nr', 'datum', 'faellig', 'von', 'bis', 'kdnr', 'bestellnr', 'bezugNr', 'bezugDatum', 'hinweise', 'empfaengerTyp', 'format', 'vorlage', 'steuerfall', 'befreiungsgrund'];
 const KUNDE_FELDER = ['name', 'zusatz', 'strasse', 'plz', 'ort', 'land', 'ustid', 'leitwegId', 'email'];
 const DOCX_TYP = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 const FEHLT_NAME = { firma: 'Firmenname', strasse: 'Straße', plz: 'PLZ', ort: 'Ort', iban: 'IBAN', 'stnr/ustid': 'USt-IdNr. oder Steuernummer' };
@@ -31,7 +31,12 @@ const wert = (id) => $(id)?.value ?? '';
 const setze = (id, v) => { const el = $(id); if (el) el.value = v ?? ''; };
 const wordVorlagen = () => VORLAGEN.liste.filter((v) => v && v.tpl);
 const gewaehlt = () => wordVorlagen().find((v) => v.id === wert('e_vorlage')) ?? wordVorlagen()[0] ?? null;
-const kategorie = () => ER.EMPF[wert('e_empfaengerTyp')]?.cat ?? 'S';
+// The rates a position may take: by recipient type and tax case.
+function saetze() {
+  const fall = wert('e_steuerfall');
+  if ((ER.EMPF[wert('e_empfaengerTyp')]?.cat ?? 'S') !== 'S' || fall === 'kleinunternehmer' || fall === 'igl') return [0];
+  return fall === 'steuerfrei' ? [19, 7, 0] : [19, 7];
+}
 
 /** Reads the form into an invoice record with `kunde`. */
 export function getForm() {
@@ -43,7 +48,9 @@ export function getForm() {
   k.ustid = k.ustid.replace(/\s+/g, '').toUpperCase();
   k.land = k.land || 'DE';
   inv.kunde = k;
-  inv.positionen = POS.map((p) => ({ ...p, ust: kategorie() === 'S' ? Number(p.ust) : 0 }));
+  inv.steuerfall = inv.steuerfall || null;
+  const erlaubt = saetze();
+  inv.positionen = POS.map((p) => ({ ...p, ust: erlaubt.includes(Number(p.ust)) ? Number(p.ust) : erlaubt[0] }));
   const prozent = ER.parseDec(wert('e_skontoProzent')), tage = ER.parseDec(wert('e_skontoTage'));
   inv.skonto = prozent > 0 && Number.isInteger(tage) && tage > 0 ? [{ prozent, tage }] : [];
   inv.skontoText = { prozent: wert('e_skontoProzent'), tage: wert('e_skontoTage') };
@@ -71,7 +78,7 @@ export function setForm(inv) {
 export function renderPos() {
   const ziel = $('posListe');
   if (!ziel) return;
-  const s = kategorie() === 'S';
+  const erlaubt = saetze();
   const opt = (w, t, an) => '<option value="' + esc(w) + '"' + (an ? ' selected' : '') + '>' + esc(t) + '</option>';
   ziel.innerHTML = '<table><thead><tr><th>Menge</th><th>Einheit</th><th>Bezeichnung</th><th class="num">Preis/Einheit €</th><th>USt</th><th class="num">Netto</th><th></th></tr></thead><tbody>'
     + POS.map((p, i) => {
@@ -82,8 +89,8 @@ export function renderPos() {
         + '<td><select aria-label="Einheit" data-notr data-p="' + i + '" data-f="einheit">' + einheiten.map((u) => opt(u, u, u === p.einheit)).join('') + '</select></td>'
         + '<td><textarea aria-label="Bezeichnung" data-p="' + i + '" data-f="bezeichnung" rows="' + zeilen + '">' + esc(p.bezeichnung) + '</textarea></td>'
         + '<td><input type="text" inputmode="decimal" aria-label="Preis/Einheit €" class="num" data-p="' + i + '" data-f="preis" value="' + esc(p.preis) + '" size="8"></td>'
-        + '<td>' + (s ? '<select aria-label="USt" data-notr data-p="' + i + '" data-f="ust">' + opt('19', '19 %', Number(p.ust) !== 7) + opt('7', '7 %', Number(p.ust) === 7) + '</select>'
-          : '<select aria-label="USt" data-notr disabled><option>0 %</option></select>') + '</td>'
+        + '<td><select aria-label="USt" data-notr data-p="' + i + '" data-f="ust"' + (erlaubt.length === 1 ? ' disabled' : '') + '>'
+          + erlaubt.map((r) => opt(String(r), r + ' %', r === (erlaubt.includes(Number(p.ust)) ? Number(p.ust) : erlaubt[0]))).join('') + '</select></td>'
         + '<td class="num nw" data-notr data-netto="' + i + '">–</td>'
         + '<td><button type="button" class="btn sec small" data-pweg="' + i + '" title="Position entfernen">✕</button></td></tr>'
         + '<tr data-pmeldung="' + i + '" hidden><td colspan="7" class="feldMeldung"></td></tr>';
@@ -112,6 +119,7 @@ export function sichtbar() {
   for (const el of document.querySelectorAll('#formularBox [data-feld="ustid"]')) el.hidden = typ === 'privat' || typ === 'behoerde';
   for (const el of document.querySelectorAll('#formularBox [data-feld="leitweg"]')) el.hidden = typ !== 'behoerde';
   for (const el of document.querySelectorAll('#formularBox [data-feld="bezug"]')) el.hidden = wert('e_typ') !== '381';
+  for (const el of document.querySelectorAll('#formularBox [data-feld="befreiung"]')) el.hidden = wert('e_steuerfall') !== 'steuerfrei';
   const ziel = zielFaellig(gewaehlt()?.profil, wert('e_datum'));
   const f = $('e_faellig');
   const h = $('faelligHinweis');
@@ -222,7 +230,8 @@ export async function erzeugeDocx() {
     if (!await speichere(name, bytes, DOCX_TYP)) { zeigen(ablageHtml()); return false; }
     let xml = null;
     if (!PRG.da && inv.format === 'xrechnung') {
-      xml = ER.ciiXml(inv, stamm);
+      // the "**" marks are for the document; the XML gets the plain description
+      xml = ER.ciiXml({ ...inv, positionen: inv.positionen.map((p) => ({ ...p, bezeichnung: String(p.bezeichnung ?? '').replace(/\*\*/g, '') })) }, stamm);
       await speichere(dateiName(inv.nr) + '_XRechnung.xml', xml, 'application/xml');
     }
     kundeSpeichern({ ...inv.kunde, empfaengerTyp: inv.empfaengerTyp, format: inv.format });
@@ -285,6 +294,7 @@ function verdrahten() {
     if (!el) continue;
     el.addEventListener(el.tagName === 'SELECT' ? 'change' : 'input', () => {
       if (id === 'e_empfaengerTyp') { setze('e_format', ER.EMPF[el.value]?.format ?? 'zugferd'); renderPos(); }
+      if (id === 'e_steuerfall') renderPos();
       sichtbar();
       pruefLive();
     });

@@ -368,3 +368,33 @@ test('a profile learnt from an unusual layout lets a later invoice of that layou
   assert.equal(inv.nr, 'V-131');
   assert.equal(ER.berechne(inv).brutto, 220.15);
 });
+
+test('the seller\'s tax cases fill their notes, and the filled invoice reads back with its tax case', async () => {
+  const muster = await G.erzeuge(korpus('d01-freiberufler-stunden'), 'docx');
+  const stamm = await stammVon(muster);
+  const { tpl, profil } = await ENG.vorlageErzeugen(muster, stamm, {});
+  const fr = { name: 'Lumière SARL', strasse: 'Rue de Rivoli 9', plz: '75001', ort: 'Paris', land: 'FR', ustid: 'FR40303265045' };
+  const faelle = [
+    ['kleinunternehmer', 'inland', neueRechnung().kunde, ER.TEXT_E19],
+    ['igl', 'eu', fr, ER.TEXT_K],
+    ['steuerfrei', 'inland', neueRechnung().kunde, 'Steuerfrei nach § 4 Nr. 14 UStG.'],
+  ];
+  const xmls = [];
+  for (const [steuerfall, typ, kunde, text] of faelle) {
+    const inv = { ...neueRechnung(profil.fmt), steuerfall, befreiungsgrund: steuerfall === 'steuerfrei' ? 'Steuerfrei nach § 4 Nr. 14 UStG.' : '', empfaengerTyp: typ, kunde, positionen: neueRechnung().positionen.map((p) => ({ ...p, ust: 0 })) };
+    const gefuellt = await ENG.befuelle(tpl, profil, inv, stamm);
+    const dok = await ENG.oeffne(gefuellt);
+    const r = ENG.erkenne(dok, stamm, profil);
+    assert.deepEqual(r.err, [], steuerfall);
+    assert.ok(r.items.some((it) => it.text === text), steuerfall + ': ' + text);
+    assert.equal(r.f.steuerfall, steuerfall);
+    const z = ENG.zuRechnung(r);
+    z.kunde = { ...ENG.zerlegeAdresse(r.f.adresse), ustid: r.f.kundeUstid ?? '' };
+    z.format = 'zugferd';
+    assert.deepEqual(ENG.nachrechnen(z, r, typ), [], steuerfall);
+    assert.deepEqual(ER.pruefe(z, stamm).err, [], steuerfall);
+    assert.equal(ER.berechne(z).brutto, ER.berechne(inv).brutto, steuerfall);
+    xmls.push({ name: steuerfall, xml: ER.ciiXml(z, stamm) });
+  }
+  ciiCheckOk(xmls);
+});
