@@ -9,6 +9,8 @@ import './ui/ablauf.js';
 import './ui/vorlagen.js';
 import './ui/formular.js';
 import './ui/buch.js';
+import './ui/fehlerbericht.js';
+import './ui/feedback.js';
 
 I18N.starten();
 Object.assign(window, { ER, ERP, ENG, I18N, T: I18N.T });

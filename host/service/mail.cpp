@@ -78,20 +78,24 @@ std::string entwurf(Dienst& d, MailAuftrag mail) {
   return d.office->senden(d.office->fristen.mail, std::move(job)).err;
 }
 
-void oeffne(Dienst& d, const std::string& adresse) {
+}  // namespace
+
+void dienstOeffne(Dienst& d, const std::string& adresse) {
   if (d.ablage && d.ablage->welt.oeffneStandard) d.ablage->welt.oeffneStandard(adresse);
   else if (!d.ablage) oeffneStandard(adresse);
 }
 
-void zeige(Dienst& d, const std::string& ordner) {
+void dienstZeige(Dienst& d, const std::string& ordner) {
   if (d.ablage && d.ablage->welt.zeigeOrdner) d.ablage->welt.zeigeOrdner(ordner);
   else if (!d.ablage) plattform::zeigeOrdner(ordner);
 }
 
-void log(Dienst& d, const std::string& text) {
+void dienstLog(Dienst& d, const std::string& text) {
   if (d.ablage && d.ablage->welt.protokoll) d.ablage->welt.protokoll(text);
   else if (!d.ablage) protokoll(text);
 }
+
+namespace {
 
 std::string mailto(const std::string& an, const std::string& betreff, const std::string& text) {
   return "mailto:" + an + "?subject=" + mailEscape(betreff) + "&body=" + mailEscape(text);
@@ -224,7 +228,7 @@ Antwort fehlerberichtRoute(Dienst& d, const Anfrage& a) {
   const std::string an = berichtEmpfaenger();
   std::string fehler = entwurf(d, {an, betreff, text, dateien});
   if (fehler.empty()) {
-    log(d, "Fehlerbericht als Outlook-Entwurf angelegt");
+    dienstLog(d, "Fehlerbericht als Outlook-Entwurf angelegt");
     return jsonAntwort(200, {{"weg", "outlook"}, {"an", an}});
   }
 
@@ -233,9 +237,9 @@ Antwort fehlerberichtRoute(Dienst& d, const Anfrage& a) {
   std::string koerper = kuerzeUtf8(text, 1500);
   if (text.size() > 1500) koerper += "\n…";
   koerper += "\n\nBitte die Dateien aus diesem Ordner anhängen:\n" + ordner.string();
-  oeffne(d, mailto(an, betreff, koerper));
-  zeige(d, ordner.string());
-  log(d, "Fehlerbericht: kein Outlook (" + fehler + ") – Standard-Mailprogramm geöffnet");
+  dienstOeffne(d, mailto(an, betreff, koerper));
+  dienstZeige(d, ordner.string());
+  dienstLog(d, "Fehlerbericht: kein Outlook (" + fehler + ") – Standard-Mailprogramm geöffnet");
   return jsonAntwort(200, {{"weg", "mailto"}, {"an", an}, {"ordner", ordner.string()}});
 }
 
@@ -283,11 +287,11 @@ Antwort feedbackRoute(Dienst& d, const Anfrage& a) {
   const std::string an = berichtEmpfaenger();
   std::string fehler = entwurf(d, {an, betreff, koerper, {}});
   if (fehler.empty()) {
-    log(d, "Feedback: Outlook-Entwurf an " + an + " angelegt");
+    dienstLog(d, "Feedback: Outlook-Entwurf an " + an + " angelegt");
     return jsonAntwort(200, {{"weg", "outlook"}});
   }
-  oeffne(d, mailto(an, betreff, koerper));
-  log(d, "Feedback: kein Outlook (" + fehler + ") – Standard-Mailprogramm geöffnet");
+  dienstOeffne(d, mailto(an, betreff, koerper));
+  dienstLog(d, "Feedback: kein Outlook (" + fehler + ") – Standard-Mailprogramm geöffnet");
   return jsonAntwort(200, {{"weg", "mailto"}});
 }
 
@@ -311,11 +315,11 @@ Antwort weitergeben(Dienst& d, const std::string& sprache) {
   }
   std::string fehler = entwurf(d, {"", betreff, text, {}});
   if (fehler.empty()) {
-    log(d, "Weitergeben: Outlook-Entwurf angelegt");
+    dienstLog(d, "Weitergeben: Outlook-Entwurf angelegt");
     return jsonAntwort(200, {{"weg", "outlook"}});
   }
-  oeffne(d, "mailto:?subject=" + mailEscape(betreff) + "&body=" + mailEscape(text));
-  log(d, "Weitergeben: kein Outlook (" + fehler + ") – Standard-Mailprogramm geöffnet");
+  dienstOeffne(d, "mailto:?subject=" + mailEscape(betreff) + "&body=" + mailEscape(text));
+  dienstLog(d, "Weitergeben: kein Outlook (" + fehler + ") – Standard-Mailprogramm geöffnet");
   return jsonAntwort(200, {{"weg", "mailto"}});
 }
 

@@ -20,6 +20,12 @@ std::string mailEscape(std::string_view text);
 // At most n bytes, leaving out a character the cut would split.
 std::string kuerzeUtf8(std::string_view text, std::size_t n);
 
+// The default handler, the file manager and the log of this host run (the
+// filing record's replacements in tests).
+void dienstOeffne(Dienst& d, const std::string& adresse);
+void dienstZeige(Dienst& d, const std::string& ordner);
+void dienstLog(Dienst& d, const std::string& text);
+
 Antwort fehlerberichtRoute(Dienst& d, const Anfrage& a);
 Antwort feedbackRoute(Dienst& d, const Anfrage& a);
 // The recommendation (from the accessories route): {"weg": ...}.

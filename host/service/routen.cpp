@@ -7,6 +7,7 @@
 #include "service/mail.h"
 #include "service/seite.h"
 #include "service/status.h"
+#include "service/zubehoer.h"
 #include "service/zustimmung.h"
 
 namespace tarvelo {
@@ -35,7 +36,7 @@ const std::vector<Route>& routen() {
       // Mail drafts, accessories, conversion, filing and folder choice:
       {"api/fehlerbericht",         M::post,     true,  false, fehlerberichtRoute},
       {"api/feedback",              M::post,     true,  false, feedbackRoute},
-      // {"api/zubehoer",             M::post,     true,  false, ...},
+      {"api/zubehoer",              M::post,     true,  false, zubehoerRoute},
       {"api/pdf",                   M::post,     true,  false, pdfRoute},
       {"api/lesekopie",             M::post,     true,  false, lesekopieRoute},
       {"api/ordner",                M::beliebig, true,  false, ablageRoute},

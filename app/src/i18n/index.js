@@ -6,3 +6,4 @@ export * from './woerterbuch-pruefung.js';
 export * from './woerterbuch-dateien.js';
 export * from './woerterbuch-ablauf.js';
 export * from './woerterbuch-vorlage.js';
+export * from './woerterbuch-panel.js';

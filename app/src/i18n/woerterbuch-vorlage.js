@@ -100,7 +100,6 @@ export const VORLAGE = Object.freeze({
     '✓ Template “{0}” saved. Check it with “Test document” in the list below: the tool fills it with the data of the sample invoice. Then you can create invoices in this design under “New invoice”.',
   'Gesetzte Platzhalter:': 'Placeholders set:',
   'Word': 'Word',
-  'Tabelle': 'Spreadsheet',
   'Erkennung': 'Recognition',
   'Testdokument': 'Test document',
   'Als Standard': 'Make default',

@@ -5,6 +5,7 @@ import { PRUEFUNG } from './woerterbuch-pruefung.js';
 import { DATEIEN } from './woerterbuch-dateien.js';
 import { ABLAUF } from './woerterbuch-ablauf.js';
 import { VORLAGE } from './woerterbuch-vorlage.js';
+import { PANEL } from './woerterbuch-panel.js';
 
 const RAHMEN = {
   // Frame and tabs
@@ -385,4 +386,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE, ...PANEL });
