@@ -309,11 +309,28 @@ function hinweise(doc, notizen) {
   }
 }
 
+const ganz = (v, min, max, vorgabe) => (Number.isInteger(v) ? Math.min(max, Math.max(min, v)) : vorgabe);
+
+/** The format record with its numbers held to what a template can mean (an imported file may say anything). */
+export function formatSicher(fmt) {
+  const f = fmt && typeof fmt === 'object' ? { ...fmt } : {};
+  f.adrSlots = ganz(f.adrSlots, 1, 20, 1);
+  f.mengeNK = ganz(f.mengeNK, 0, 4, 2);
+  f.preisNK = ganz(f.preisNK, 2, 4, 2);
+  if (f.zielTage !== undefined) f.zielTage = ganz(f.zielTage, 0, 365, undefined);
+  for (const k of ['betrag', 'preis', 'summe']) {
+    const r = f[k] && typeof f[k] === 'object' ? f[k] : {};
+    f[k] = { pre: String(r.pre ?? '').slice(0, 20), suf: String(r.suf ?? (k === 'summe' ? ' €' : '')).slice(0, 20) };
+  }
+  if (f.ustLabel !== undefined) f.ustLabel = String(f.ustLabel).slice(0, 80);
+  return f;
+}
+
 /** Template bytes, profile, invoice record (with `kunde`) and sender → bytes of the filled .docx. */
 export async function befuelle(tpl, profil, inv) {
   const dok = await oeffne(tpl);
   const c = ER.berechne(inv);
-  const fmt = profil?.fmt ?? {};
+  const fmt = formatSicher(profil?.fmt);
   const vf = vorlagenFormat(fmt);
   const zeilen = adressZeilen(inv.kunde);
   const notizen = hinweisZeilen(inv, c, fmt, vf);
@@ -331,6 +348,10 @@ export async function befuelle(tpl, profil, inv) {
     SUM_NETTO: mitRand(vf.zahl(c.netto, 2, 2), fmt.summe),
     SUM_BRUTTO: mitRand(vf.zahl(c.brutto, 2, 2), fmt.summe),
   };
+  // the address slots are those the template holds, whatever the profile says
+  let slots = 0;
+  for (const doc of Object.values(dok.parts)) for (const t of texte(doc)) for (const m of t.textContent.matchAll(/\{\{ADR(\d+)\}\}/g)) slots = Math.max(slots, Number(m[1]));
+  if (slots) fmt.adrSlots = slots;
   const geaendert = new Set();
   for (const [name, doc] of Object.entries(dok.parts)) {
     if (!texte(doc).some((t) => t.textContent.includes('{{'))) continue;

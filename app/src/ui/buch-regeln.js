@@ -28,6 +28,9 @@ export function summe(eintraege) {
 }
 
 const feld = (v) => '"' + String(v ?? '').replace(/"/g, '""') + '"';
+// A text cell beginning like a formula (a customer name read from a document may) would be
+// run by the spreadsheet program; an apostrophe in front keeps it text.
+const text = (v) => { const t = String(v ?? ''); return /^[=+\-@\t\r]/.test(t) ? "'" + t : t; };
 
 /** The CSV text of the entries: BOM, CRLF lines, every field quoted; never translated. */
 export function buchCsv(eintraege) {
@@ -36,8 +39,8 @@ export function buchCsv(eintraege) {
     let datum = '';
     try { datum = e.datum ? dDE(e.datum) : ''; } catch { datum = ''; }
     const brutto = Number(e.brutto);
-    zeilen.push([e.nr, e.typ === '381' ? 'Korrektur' : 'Rechnung', datum, e.kunde,
-      Number.isFinite(brutto) ? fmtDE(brutto) : '', e.format, e.status, e.erstellt]);
+    zeilen.push([text(e.nr), e.typ === '381' ? 'Korrektur' : 'Rechnung', datum, text(e.kunde),
+      Number.isFinite(brutto) ? fmtDE(brutto) : '', text(e.format), text(e.status), text(e.erstellt)]);
   }
   return '\uFEFF' + zeilen.map((z) => z.map(feld).join(';')).join('\r\n') + '\r\n';
 }

@@ -31,7 +31,7 @@ export function leer(buch, jetzt = new Date()) {
 /** The due date a template with a payment term in days imposes, or null when the field stays free. */
 export function zielFaellig(profil, datum) {
   const fmt = profil?.fmt ?? {};
-  if (!Number.isFinite(fmt.zielTage) || fmt.faellig) return null;
+  if (!Number.isInteger(fmt.zielTage) || fmt.zielTage < 0 || fmt.zielTage > 365 || fmt.faellig) return null;
   return { tage: fmt.zielTage, faellig: datum ? addDays(datum, fmt.zielTage) : '' };
 }
 

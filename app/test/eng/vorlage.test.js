@@ -117,6 +117,7 @@ const LAYOUTS = [
   ['d04-mwst-spalte-zwei-saetze', () => korpus('d04-mwst-spalte-zwei-saetze')],
   ['d11-einheit-in-menge', () => korpus('d11-einheit-in-menge'), { einheit: true }],
   ['d12-summentabelle-kopf-fuss', () => korpus('d12-summentabelle-kopf-fuss')],
+  ['d05-rabatt-spalte', () => korpus('d05-rabatt-spalte')],
   ['d16-inhaltssteuerelemente', () => korpus('d16-inhaltssteuerelemente')],
   ['eigenes-design', eigenesDesign, { einheit: true, profil: { labels: { datum: 'Ausgestellt am' } }, design: ['word/styles.xml', 'word/media/logo.png', 'word/_rels/header1.xml.rels'] }],
 ];
@@ -397,4 +398,29 @@ test('the seller\'s tax cases fill their notes, and the filled invoice reads bac
     xmls.push({ name: steuerfall, xml: ER.ciiXml(z, stamm) });
   }
   ciiCheckOk(xmls);
+});
+
+test('lines without a placeholder leave the template: a discount and a shipping charge of the sample print nothing later', async () => {
+  const muster = await G.erzeuge(korpus('d14-rabatt-versand'), 'docx');
+  const r = ENG.erkenne(await ENG.oeffne(muster), STAMM, null);
+  assert.ok(r.f.zuab.length >= 2, 'the sample has a discount and a charge');
+  const { tpl } = await ENG.vorlageErzeugen(muster, STAMM, {});
+  const texte = ENG.sammle(await ENG.oeffne(tpl)).items.map((it) => it.text).join('\n');
+  for (const z of r.f.zuab) assert.ok(!texte.includes(z.label), z.label);
+  // a discount column of the sample keeps no figure in the position pattern
+  const d05 = await ENG.vorlageErzeugen(await G.erzeuge(korpus('d05-rabatt-spalte'), 'docx'), STAMM, {});
+  const m = ENG.sammle(await ENG.oeffne(d05.tpl));
+  const tab = m.tables[d05.res.tabelle.ti];
+  assert.equal(tab.rows[d05.res.f.pos[0].ri].cells[d05.res.tabelle.map.rabatt].paras[0].text, '');
+});
+
+test('an imported profile cannot make filling run away: its numbers are held to sensible bounds, the address slots are the template\'s', async () => {
+  const { tpl, profil } = await ENG.vorlageErzeugen(await G.erzeuge(einfach(), 'docx'), STAMM, {});
+  const boese = { ...profil, fmt: { ...profil.fmt, adrSlots: 1e9, mengeNK: 99, preisNK: -3, zielTage: 'x', preis: { pre: 5 }, summe: null } };
+  const inv = rechnung({ positionen: pos(1) });
+  const gut = ENG.sammle(await ENG.oeffne(await ENG.befuelle(tpl, profil, inv))).items.map((it) => it.text);
+  const mit = ENG.sammle(await ENG.oeffne(await ENG.befuelle(tpl, boese, inv))).items.map((it) => it.text);
+  assert.ok(mit.includes('5' + '10,00'), 'the price with the imported prefix as text');
+  assert.equal(mit.length, gut.length);
+  assert.deepEqual(ENG.formatSicher(boese.fmt).adrSlots, 20);
 });

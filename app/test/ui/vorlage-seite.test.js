@@ -29,6 +29,7 @@ test('a template with a payment term in days fixes the due date; one with a due 
   assert.deepEqual(zielFaellig({ fmt: { zielTage: 14 } }, ''), { tage: 14, faellig: '' });
   assert.equal(zielFaellig({ fmt: { faellig: 'kurz' } }, '2027-02-20'), null);
   assert.equal(zielFaellig(null, '2027-02-20'), null);
+  assert.equal(zielFaellig({ fmt: { zielTage: 1e9 } }, '2027-02-20'), null, 'an imported file\'s nonsense term is no term');
 });
 
 test('every check message of the form stands beside the field it is about', () => {
@@ -86,6 +87,9 @@ test('the CSV: byte-order mark, CRLF, every field quoted, a correction with a de
   assert.equal(zeilen[3], '"OHNE";"Rechnung";"";"Anna";"10,00";"zugferd";"XRechnung erstellt";"x"');
   assert.equal(zeilen[4], '');
   assert.equal(csvName(new Date(2027, 0, 5)), 'Ausgangsbuch_2027-01-05.csv');
+  // names that a spreadsheet would run as formulas stay text; negative amounts stay numbers
+  const boese = buchCsv([{ nr: '=1+1', typ: '380', datum: '2026-01-02', kunde: '=HYPERLINK("http://x.invalid";"klick")', brutto: -5, format: 'zugferd', status: '@SUM(A1)', erstellt: '+1' }]);
+  assert.equal(boese.slice(1).split('\r\n')[1], '"\'=1+1";"Rechnung";"02.01.2026";"\'=HYPERLINK(""http://x.invalid"";""klick"")";"-5,00";"zugferd";"\'@SUM(A1)";"\'+1"');
 });
 
 test('a template file: export and import keep template, profile and sample; other files are refused', async () => {
