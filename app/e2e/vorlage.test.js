@@ -2,6 +2,7 @@
 // LibreOffice and real Chromium: learn a template from a dropped sample, type an invoice,
 // find its .docx in INPUT, convert it to a valid ZUGFeRD PDF, move a template to a fresh
 // page, and open the book's CSV in LibreOffice Calc.
+import '../test/eng/umgebung.js';
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, writeFileSync, mkdirSync, rmSync } from 'node:fs';
@@ -194,6 +195,35 @@ test('learning corrected by hand: a label the sample uses, then "Neu erkennen"; 
   await seite.waitForSelector('#vorlageSpeichern');
   assert.match(await text(seite, '#lernKarte'), /Rechnungsnummer2026-0142/);
   assert.equal(await seite.inputValue('#lernKarte [data-label="nr"]'), 'Vorgang', 'the learnt label stays in its field');
+  // a column mapped to "(ignorieren)" stays out of the positions table on the next recognition
+  await seite.selectOption('#lernKarte select[data-spalte="pos"]', '-');
+  await seite.click('#lernKarte [data-neu-erkennen]');
+  await seite.waitForSelector('#vorlageSpeichern');
+  assert.equal(await seite.inputValue('#lernKarte select[data-spalte="pos"]'), '-');
+  // saving under an existing name asks first; declining keeps the old template
+  const vorher = await seite.evaluate(() => new Promise((ok) => {
+    const r = indexedDB.open('tarvelo-v1', 1);
+    r.onsuccess = () => { const g = r.result.transaction('kv').objectStore('kv').get('vorlagen'); g.onsuccess = () => ok(g.result); };
+  }));
+  await seite.fill('#vorlageName', 'Weber Design');
+  await seite.click('#vorlageSpeichern');
+  await seite.waitForSelector('.kvxDialog');
+  assert.equal(await seite.textContent('.kvxDialog .box > div'), 'Vorlage „Weber Design“ ersetzen?');
+  await seite.click('.kvxDialog button:has-text("Abbrechen")');
+  const nachher = await seite.evaluate(() => new Promise((ok) => {
+    const r = indexedDB.open('tarvelo-v1', 1);
+    r.onsuccess = () => { const g = r.result.transaction('kv').objectStore('kv').get('vorlagen'); g.onsuccess = () => ok(g.result); };
+  }));
+  assert.deepEqual(nachher.map((v) => [v.id, v.name]), vorher.map((v) => [v.id, v.name]));
+
+  // the test document is filled with the sample's own data and goes to OUTPUT, never to INPUT
+  await seite.click('#vorlagenListe tr:has-text("Weber Design") [data-test]');
+  await seite.waitForFunction(() => /Testdokument_Weber_Design\.docx/.test(document.querySelector('#toast')?.textContent ?? ''));
+  const test = join(host.ablage, 'OUTPUT', 'Testdokument_Weber_Design.docx');
+  assert.ok(existsSync(test));
+  assert.ok(!existsSync(join(host.ablage, 'INPUT', 'Testdokument_Weber_Design.docx')));
+  const { oeffne, sammle } = await import('../src/eng/index.js');
+  assert.ok(sammle(await oeffne(new Uint8Array(readFileSync(test)))).items.some((it) => it.text === 'Rechnungsnummer: 2026-0142'));
 
   await seite.setInputFiles('#vorlageWahl', { name: 'Kaffee.ods', mimeType: 'application/octet-stream', buffer: await dokument('s10-ods-kaffee') });
   await seite.waitForFunction(() => /Kaffee/.test(document.querySelector('#lernKarte h2')?.textContent ?? ''));
