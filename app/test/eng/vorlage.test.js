@@ -122,10 +122,9 @@ const LAYOUTS = [
   ['eigenes-design', eigenesDesign, { einheit: true, profil: { labels: { datum: 'Ausgestellt am' } }, design: ['word/styles.xml', 'word/media/logo.png', 'word/_rels/header1.xml.rels'] }],
 ];
 
-test('learnt from corpus layouts and filled with a new invoice, every layout reads back as that invoice and its XML passes the checker', async () => {
-  const xmls = [];
-  for (const [id, desc, opt = {}] of LAYOUTS) {
-    const muster = await G.erzeuge(desc(), 'docx');
+// Learns the sample, fills it with the new invoice and reads it back; collects the XML for one checker run.
+async function lernenFuellenLesen(id, muster, opt, xmls) {
+  {
     const stamm = await stammVon(muster);
     const { tpl, profil } = await ENG.vorlageErzeugen(muster, stamm, opt.profil ?? {});
     const inv = neueRechnung(profil.fmt);
@@ -170,6 +169,21 @@ test('learnt from corpus layouts and filled with a new invoice, every layout rea
     for (const n of [...vorher.keys()].filter((x) => !mitPlatzhalter.has(x))) assert.equal(nachher.get(n), vorher.get(n), id + ': ' + n);
     for (const n of design) assert.ok(!mitPlatzhalter.has(n), id + ': ' + n + ' stays without placeholders');
   }
+}
+
+test('learnt from corpus layouts and filled with a new invoice, every layout reads back as that invoice and its XML passes the checker', async () => {
+  const xmls = [];
+  for (const [id, desc, opt = {}] of LAYOUTS) await lernenFuellenLesen(id, await G.erzeuge(desc(), 'docx'), opt, xmls);
+  ciiCheckOk(xmls);
+});
+
+test('samples that LibreOffice wrote as .docx (runs split as an office program splits them) learn and fill the same way', async () => {
+  const wahl = LAYOUTS.filter(([id]) => ['d01-freiberufler-stunden', 'd03-englisch-item', 'd02-handwerker-material-lohn', 'eigenes-design'].includes(id));
+  const auftraege = [];
+  for (const [id, desc] of wahl) auftraege.push({ id, bytes: await G.erzeuge(desc(), 'docx'), von: 'docx', nach: 'docx' });
+  const lo = await G.loFassungen(auftraege);
+  const xmls = [];
+  for (const [id, , opt = {}] of wahl) await lernenFuellenLesen(id + ' (LibreOffice)', lo.get(id), { ...opt, design: [] }, xmls);
   ciiCheckOk(xmls);
 });
 
@@ -423,4 +437,26 @@ test('an imported profile cannot make filling run away: its numbers are held to 
   assert.ok(mit.includes('5' + '10,00'), 'the price with the imported prefix as text');
   assert.equal(mit.length, gut.length);
   assert.deepEqual(ENG.formatSicher(boese.fmt).adrSlots, 20);
+});
+
+test('a number and date in the page header are filled there; the footer keeps its bytes', async () => {
+  const a = V.weber;
+  const desc = {
+    kopf: [...briefkopf(a), { tabelle: [['Rechnung Nr.', 'H-77'], ['Datum', '01.12.2026']], ohneRahmen: true }],
+    fuss: fusszeile(a),
+    inhalt: [...DE_ADR, '', 'Leistungszeitraum: 01.11.2026 – 30.11.2026',
+      tabelle(['Menge', 'Bezeichnung', 'Preis', 'Betrag'], [['2', 'Gartenarbeit', '50,00 €', '100,00 €']]),
+      'Nettobetrag\t100,00 €', 'MwSt. 19 %\t19,00 €', 'Gesamtbetrag\t119,00 €', 'Zahlbar bis 20.12.2026.'],
+  };
+  const muster = await G.erzeuge(desc, 'docx');
+  const { tpl, profil } = await ENG.vorlageErzeugen(muster, STAMM, {});
+  const kopf = (await teilBytes(tpl)).get('word/header1.xml');
+  assert.ok(kopf.includes('{{NR}}') && kopf.includes('{{DATUM}}'));
+  const inv = rechnung({ positionen: pos(2) });
+  const gefuellt = await ENG.befuelle(tpl, profil, inv);
+  const z = await zurueck(gefuellt, STAMM, profil);
+  assert.deepEqual(z.rechen, []);
+  assert.deepEqual([z.inv.nr, z.inv.datum], [inv.nr, inv.datum]);
+  assert.ok(z.r.items.some((it) => it.cont === 'header' && it.text === inv.nr));
+  assert.equal((await teilBytes(gefuellt)).get('word/footer1.xml'), (await teilBytes(muster)).get('word/footer1.xml'));
 });
