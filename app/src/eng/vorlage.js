@@ -77,6 +77,43 @@ function entferneLinie(linie, tables, behalten) {
   if (linie.vp !== lp) entferneAbsatz(linie.vp);
 }
 
+const feldArt = (r) => {
+  for (const k of kinder(r)) if (ist(k, W, 'fldChar')) return k.getAttributeNS(W, 'fldCharType') || k.getAttribute('w:fldCharType');
+  return null;
+};
+
+// A placeholder written into the result of a field (a DATE field, a document property) would be
+// replaced by Word's own value when the field updates on opening: the field becomes plain text.
+function ohneFeld(p, name) {
+  const t = Array.from(p.getElementsByTagNameNS(W, 't')).find((x) => x.textContent.includes(ph(name)));
+  if (!t) return;
+  for (let n = t.parentNode; n && n !== p; n = n.parentNode) {
+    if (ist(n, W, 'fldSimple')) {
+      while (n.firstChild) n.parentNode.insertBefore(n.firstChild, n);
+      n.parentNode.removeChild(n);
+      break;
+    }
+  }
+  const laeufe = Array.from(p.getElementsByTagNameNS(W, 'r'));
+  const i = laeufe.findIndex((r) => r.contains ? r.contains(t) : t.parentNode === r || t.parentNode?.parentNode === r);
+  if (i < 0) return;
+  let tiefe = 0, trenn = -1, anfang = -1, ende = -1;
+  for (let k = i - 1; k >= 0 && anfang < 0; k--) {
+    const art = feldArt(laeufe[k]);
+    if (art === 'end') tiefe++;
+    else if (art === 'separate' && tiefe === 0 && trenn < 0) trenn = k;
+    else if (art === 'begin') { if (tiefe === 0) anfang = k; else tiefe--; }
+  }
+  tiefe = 0;
+  for (let k = i + 1; k < laeufe.length && ende < 0; k++) {
+    const art = feldArt(laeufe[k]);
+    if (art === 'begin') tiefe++;
+    else if (art === 'end') { if (tiefe === 0) ende = k; else tiefe--; }
+  }
+  if (anfang < 0 || trenn < 0 || ende < 0) return;
+  for (const r of [...laeufe.slice(anfang, trenn + 1), laeufe[ende]]) r.parentNode?.removeChild(r);
+}
+
 function ohneFallback(doc) {
   for (const f of Array.from(doc.getElementsByTagNameNS(NS.mc, 'Fallback'))) f.parentNode?.removeChild(f);
 }
@@ -192,6 +229,7 @@ export async function vorlageErzeugen(bytes, stamm, profil) {
     for (const st of liste) {
       if (st.e > grenze) continue; // overlapping finds: the later one stands
       setRange(p, st.s, st.e, ph(st.name));
+      ohneFeld(p, st.name);
       grenze = st.s;
     }
     markiere(p);
@@ -230,6 +268,8 @@ export async function vorlageErzeugen(bytes, stamm, profil) {
     if (!cell || !cell.paras.length) return;
     const ziel = cell.paras.find((it) => it.text.trim() !== '') ?? cell.paras[0];
     setText(ziel.p, text);
+    const m = /^\{\{([A-Z0-9_]+)\}\}$/.exec(text);
+    if (m) ohneFeld(ziel.p, m[1]); // a cell formula ("=B2*C2") would be computed again from the sample's figures
     for (const it of cell.paras) if (it !== ziel && it.p.parentNode) it.p.parentNode.removeChild(it.p);
   };
   for (const [feld, name] of POS_FELDER) if (feld in map) zelleSetzen(map[feld], ph(name));

@@ -460,3 +460,22 @@ test('a number and date in the page header are filled there; the footer keeps it
   assert.ok(z.r.items.some((it) => it.cont === 'header' && it.text === inv.nr));
   assert.equal((await teilBytes(gefuellt)).get('word/footer1.xml'), (await teilBytes(muster)).get('word/footer1.xml'));
 });
+
+test('a date written by a field (Word would update it on opening) becomes plain text in the template', async () => {
+  const desc = einfach();
+  desc.inhalt = desc.inhalt.map((b) => (b === 'Rechnungsdatum: 05.12.2026' ? { p: ['Rechnungsdatum: ', { feld: ' DATE \\@ "dd.MM.yyyy" ', wert: '05.12.2026' }] } : b));
+  const muster = await G.erzeuge(desc, 'docx');
+  assert.match((await teilBytes(muster)).get('word/document.xml'), /DATE/);
+  const { tpl, profil } = await ENG.vorlageErzeugen(muster, STAMM, {});
+  const xml = (await teilBytes(tpl)).get('word/document.xml');
+  assert.doesNotMatch(xml, /DATE|fldChar/);
+  assert.match(xml, /\{\{DATUM\}\}/);
+  const { model } = await lernenUndFuellen(desc, rechnung({ datum: '2027-01-15' }));
+  assert.ok(body(model).includes('Rechnungsdatum: 15.01.2027'));
+  // a cell formula of the amount column and a formula total likewise
+  const formel = einfach({ zeilen: [['2', 'Gartenarbeit', '50,00 €', [{ p: [{ feld: ' =A2*C2 \\# "#.##0,00 €" ', wert: '100,00 €' }] }]]] });
+  formel.inhalt = formel.inhalt.map((b) => (b === 'Nettobetrag\t100,00 €' ? { p: ['Nettobetrag\t', { feld: ' =SUM(ABOVE) ', wert: '100,00 €' }] } : b));
+  const f = await ENG.vorlageErzeugen(await G.erzeuge(formel, 'docx'), STAMM, {});
+  assert.doesNotMatch((await teilBytes(f.tpl)).get('word/document.xml'), /fldChar|instrText|=SUM|A2\*C2/);
+  assert.ok(profil.fmt.datum);
+});
