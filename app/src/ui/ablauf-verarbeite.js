@@ -254,7 +254,8 @@ export async function verarbeite(a, opt = {}) {
     }
     if (typ === 'drittland' && !f.nichtSteuerbar) warn.push('Empfehlung: Hinweis „Nicht im Inland steuerbare Leistung“ auf die Rechnung schreiben.');
     const buch = load('buch', []);
-    const alt = Array.isArray(buch) ? buch.find((e) => e && e.nr === inv.nr && /fertig|erstellt|vermerkt/.test(String(e.status ?? ''))) : null;
+    // A .docx the new-invoice form made ("DOCX erstellt – PDF fehlt") is no e-invoice yet.
+    const alt = Array.isArray(buch) ? buch.find((e) => e && e.nr === inv.nr && /fertig|erstellt|vermerkt/.test(String(e.status ?? '')) && !/^DOCX/.test(String(e.status ?? ''))) : null;
     if (alt) {
       warn.push('Die Rechnungsnummer ' + inv.nr + ' wurde schon umgewandelt (' + alt.status + '). Nur erneut erzeugen, wenn die alte Fassung nicht versendet wurde.');
     }
