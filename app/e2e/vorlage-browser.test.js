@@ -77,3 +77,33 @@ test('browser edition: a typed invoice for a public authority is downloaded as .
     await seite.context().close();
   }
 });
+
+test('in English the learning card, the form\'s messages and the book speak English; the created document keeps the template\'s German', async () => {
+  const seite = await neueSeite(browser, { locale: 'en-US' });
+  try {
+    await seite.context().addInitScript((st) => { localStorage.setItem('tarvelo-v1-stamm', JSON.stringify(st)); localStorage.setItem('kvx-sprache', 'en'); }, STAMM);
+    await seite.goto(SEITE);
+    await zustimmen(seite);
+    await seite.click('#nav [data-t="vorlagen"]');
+    await seite.setInputFiles('#vorlageWahl', { name: 'Weber.docx', mimeType: 'application/octet-stream', buffer: await dokument('d01-freiberufler-stunden') });
+    await seite.waitForSelector('#vorlageSpeichern');
+    const karte = await seite.textContent('#lernKarte');
+    assert.match(karte, /Recognised in “Weber”/);
+    assert.match(karte, /✓ Everything recognised and recalculated\. The amounts match the document\./);
+    assert.match(karte, /3 item\(s\)/);
+    await seite.click('#vorlageSpeichern');
+    await seite.waitForSelector('#gesetztePlatzhalter');
+    assert.match(await seite.textContent('#lernErg'), /✓ Template “Weber” saved\./);
+    await seite.click('#nav [data-t="erstellen"]');
+    await seite.fill('#e_k_name', '');
+    await seite.waitForSelector('.feldMeldung[data-zu="e_k_name"]');
+    const meldung = await seite.textContent('.feldMeldung[data-zu="e_k_name"]');
+    assert.doesNotMatch(meldung, /Empfänger|fehlt/, meldung);
+    assert.equal(await seite.textContent('#erzeugen'), 'Create invoice (DOCX)');
+    await seite.click('#nav [data-t="buch"]');
+    assert.equal(await seite.textContent('#buchListe'), 'No invoices yet.');
+    assert.deepEqual(seite.fehler, []);
+  } finally {
+    await seite.context().close();
+  }
+});

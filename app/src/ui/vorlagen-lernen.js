@@ -68,13 +68,15 @@ export async function lernAnzeigen() {
 }
 
 const fehltHtml = () => '<span class="errT">' + esc('nicht gefunden') + '</span>';
-const wertZeile = (feld, wert, quelle) => '<tr><td>' + esc(feld) + '</td><td data-notr>' + (wert ? esc(wert) : fehltHtml()) + '</td><td data-notr class="hint">' + esc(quelle ?? '') + '</td></tr>';
+// Values and places stand as found; "nicht gefunden" is the page's own text and is translated.
+const wertZeile = (feld, wert, quelle) => '<tr><td>' + esc(feld) + '</td>' + (wert ? '<td data-notr>' + esc(wert) + '</td>' : '<td>' + fehltHtml() + '</td>')
+  + '<td data-notr class="hint">' + esc(quelle ?? '') + '</td></tr>';
 
 function fundTabelle(r) {
   const f = r.f;
   const d = (iso) => { try { return iso ? ER.dDE(iso) : ''; } catch { return ''; } };
   const zeit = f.von ? d(f.von.iso) + (f.bis && f.bis.iso !== f.von.iso ? ' – ' + d(f.bis.iso) : '') : '';
-  const faellig = f.faellig ? d(f.faellig.iso) : Number.isFinite(f.faelligTage) ? f.faelligTage + ' Tage' : '';
+  const faellig = f.faellig ? d(f.faellig.iso) : Number.isFinite(f.faelligTage) ? T('{0} Tage', f.faelligTage) : '';
   const summen = (f.summen ?? []).map((s) => s.label + ' ' + eurUI(s.b.v)).join(' · ');
   return '<table><thead><tr><th>Feld</th><th>Wert</th><th>Fundstelle</th></tr></thead><tbody>'
     + wertZeile('Rechnungsnummer', f.nr?.value, f.nr?.it?.text)
@@ -83,7 +85,7 @@ function fundTabelle(r) {
     + wertZeile('Leistungszeitraum', zeit, f.von?.it?.text)
     + wertZeile('Fälligkeit', faellig, f.zahltext?.text ?? f.faellig?.it?.text)
     + wertZeile('Anschrift', (f.adresse ?? []).join(' · '), '')
-    + wertZeile('Positionen', (f.pos ?? []).length ? (f.pos.length + ' Position(en)') : '', '')
+    + wertZeile('Positionen', (f.pos ?? []).length ? T('{0} Position(en)', f.pos.length) : '', '')
     + wertZeile('Summen', summen, '')
     + '</tbody></table>';
 }
