@@ -180,12 +180,18 @@ test('the book filters by period, customer and status and totals the shown rows'
   await seite.selectOption('#b_status', '');
 });
 
-test('learning corrected by hand: a label the sample uses, then "Neu erkennen"; a spreadsheet sample becomes a recognition profile', async () => {
-  await tabWahl(seite, 'vorlagen');
-  const beleg = await dokument('d01-freiberufler-stunden', (d) => {
-    d.inhalt = d.inhalt.map((b) => (b === 'Rechnungsnummer: 2026-0142' ? 'Vorgang 2026-0142' : b));
+test('learning corrected by hand: a label the sample uses, then "Neu erkennen"; the learnt profile lets a later invoice convert; a spreadsheet sample becomes a recognition profile', async () => {
+  const vorgang = (nr) => dokument('d01-freiberufler-stunden', (d) => {
+    d.inhalt = d.inhalt.map((b) => (b === 'Rechnungsnummer: 2026-0142' ? 'Vorgang ' + nr : b));
     return d;
   });
+  // a later invoice of that layout is refused while no template knows the label
+  await tabWahl(seite, 'umwandeln');
+  await hineinziehen(seite, [{ name: 'Vorgang 2026-0150.docx', bytes: await vorgang('2026-0150') }]);
+  assert.match(await (await karte(seite, 'Vorgang 2026-0150.docx')).textContent(), /Rechnungsnummer nicht gefunden/);
+
+  await tabWahl(seite, 'vorlagen');
+  const beleg = await vorgang('2026-0142');
   await seite.setInputFiles('#vorlageWahl', { name: 'Vorgang.docx', mimeType: 'application/octet-stream', buffer: beleg });
   await seite.waitForFunction(() => /Vorgang/.test(document.querySelector('#lernKarte h2')?.textContent ?? ''));
   assert.match(await text(seite, '#lernKarte'), /Rechnungsnummer nicht gefunden/);
@@ -215,6 +221,17 @@ test('learning corrected by hand: a label the sample uses, then "Neu erkennen"; 
     r.onsuccess = () => { const g = r.result.transaction('kv').objectStore('kv').get('vorlagen'); g.onsuccess = () => ok(g.result); };
   }));
   assert.deepEqual(nachher.map((v) => [v.id, v.name]), vorher.map((v) => [v.id, v.name]));
+  await seite.fill('#vorlageName', 'Vorgang');
+  await seite.click('#vorlageSpeichern');
+  await seite.waitForSelector('#gesetztePlatzhalter');
+  // the same later invoice now converts with the learnt template (it shares its design with "Weber Design")
+  await tabWahl(seite, 'umwandeln');
+  await hineinziehen(seite, [{ name: 'Vorgang 2026-0150.docx', bytes: await vorgang('2026-0150') }]);
+  await seite.waitForFunction(() => [...document.querySelectorAll('#ergebnisse .auftrag')].some((k) => /Vorlage „Vorgang“/.test(k.textContent) && !k.textContent.includes('⏳')), null, { timeout: 120000 });
+  const spaeter = await (await karte(seite, 'Vorgang 2026-0150.docx')).textContent();
+  assert.match(spaeter, /✓ Rechnung gelesen und nachgerechnet/);
+  assert.match(spaeter, /Rechnung 2026-0150/);
+  await tabWahl(seite, 'vorlagen');
 
   // the test document is filled with the sample's own data and goes to OUTPUT, never to INPUT
   await seite.click('#vorlagenListe tr:has-text("Weber Design") [data-test]');

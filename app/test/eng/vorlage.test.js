@@ -376,6 +376,10 @@ test('a profile learnt from an unusual layout lets a later invoice of that layou
   assert.ok(ohne.r.err.length > 0);
   const mit = waehleProfil(spaeter, STAMM, vorlagen);
   assert.equal(mit.vorlage?.id, 'v1');
+  // another template of the same design (same footer) learnt without the label comes first: the one that reads wins
+  const ohneLabel = { id: 'v0', name: 'Garten alt', profil: { ...profil, labels: {} }, tpl: null };
+  assert.equal(waehleProfil(spaeter, STAMM, [ohneLabel, ...vorlagen]).vorlage?.id, 'v1');
+  assert.deepEqual(waehleProfil(spaeter, STAMM, [ohneLabel]).r.err, ENG.erkenne(spaeter, STAMM, ohneLabel.profil).err);
   assert.deepEqual(mit.r.err, []);
   const inv = ENG.zuRechnung(mit.r);
   inv.kunde = ENG.zerlegeAdresse(mit.r.f.adresse);
