@@ -36,10 +36,12 @@ const MUSTER = ['d01-freiberufler-stunden', 'd02-handwerker-material-lohn', 'd03
 async function messeMuster(ENGx, muster, rechnungVon, messen) {
   const lernen = await messen(() => ENGx.vorlageErzeugen(muster, STAMM, {}));
   const { tpl, profil } = await ENGx.vorlageErzeugen(muster, STAMM, {});
-  const inv10 = rechnungVon(10), inv200 = rechnungVon(200);
-  const f10 = await messen(() => ENGx.befuelle(tpl, profil, inv10, STAMM));
-  const f200 = await messen(() => ENGx.befuelle(tpl, profil, inv200, STAMM));
-  return { lernen, f10, f200 };
+  const f = {};
+  for (const n of [10, 50, 100, 200]) {
+    const inv = rechnungVon(n);
+    f[n] = await messen(() => ENGx.befuelle(tpl, profil, inv, STAMM));
+  }
+  return { lernen, f10: f[10], f50: f[50], f100: f[100], f200: f[200] };
 }
 
 async function imBrowser(muster) {
@@ -74,7 +76,11 @@ async function imBrowser(muster) {
   }
 }
 
-const zeile = (id, r) => ({ id, lernenMs: +r.lernen.toFixed(1), fuellen10Ms: +r.f10.toFixed(1), fuellen200Ms: +r.f200.toFixed(1), jePositionMs: +((r.f200 - r.f10) / 190).toFixed(3) });
+// per position between 10 and 100, and between 100 and 200: about equal when filling is linear
+const zeile = (id, r) => ({
+  id, lernenMs: +r.lernen.toFixed(1), f10: +r.f10.toFixed(1), f50: +r.f50.toFixed(1), f100: +r.f100.toFixed(1), f200: +r.f200.toFixed(1),
+  msJePos10bis100: +((r.f100 - r.f10) / 90).toFixed(3), msJePos100bis200: +((r.f200 - r.f100) / 100).toFixed(3),
+});
 const muster = [];
 for (const id of MUSTER) muster.push([id, await G.erzeuge(KORPUS.find((e) => e.id === id).desc, 'docx')]);
 const knoten = [];
@@ -84,6 +90,6 @@ console.table(knoten);
 const chromium = (await imBrowser(muster)).map((r) => zeile(r.id, r));
 console.log('Chromium (Maßstab):');
 console.table(chromium);
-const schlecht = chromium.filter((a) => a.fuellen200Ms >= 100);
-console.log(schlecht.length ? 'ÜBER DEM BUDGET: ' + schlecht.map((a) => a.id).join(', ') : 'Budget eingehalten: 200 Positionen unter 100 ms (Chromium).');
+const schlecht = chromium.filter((a) => a.f200 >= 100 || a.msJePos100bis200 > 2 * Math.max(a.msJePos10bis100, 0.05));
+console.log(schlecht.length ? 'ÜBER DEM BUDGET: ' + schlecht.map((a) => a.id).join(', ') : 'Budget eingehalten: 200 Positionen unter 100 ms, linear (Chromium).');
 process.exitCode = schlecht.length ? 1 : 0;
