@@ -28,10 +28,11 @@ function esc(v) {
 const text = (v) => String(v ?? '').trim();
 const ohneFett = (v) => String(v ?? '').replace(/\*\*/g, '');
 
-/** Commercial-register text: HRA/HRB kept, a bare number gets "HRB ". */
+/** Commercial-register text: "HRB 12345" whether written "HRB12345", "HRB 12345" or "12345". */
 function hrbText(v) {
   const t = text(v);
-  return /^HR[AB]\b/i.test(t) ? t : 'HRB ' + t;
+  const m = /^(HR[AB])(?![A-Za-z])\s*(?:Nr\.?\s*)?(.*)$/i.exec(t);
+  return m ? (m[1] + ' ' + m[2].trim()).trim() : 'HRB ' + t;
 }
 
 // Tree nodes: leaf { t, a, x } (x already escaped), block { t, a, k }, one-line group { t, a, k, eine: true }.

@@ -36,10 +36,12 @@ export const KDNR_RE = new RegExp(
   `(?:(?:Customer|Client|Account)\\s*(?:no\\.?|number|ID|#)(?![a-z]))`, 'i');
 
 export const BESTELL_RE = new RegExp(
-  '(?:(?:Ihre\\s+)?Bestell(?:ung|nummer|nr\\.?|-Nr\\.?))|(?:Auftrags?(?:nummer|nr\\.?))|' +
+  '(?:(?:(?:Ihre\\s+)?Bestell(?:ung|nummer|nr\\.?|-Nr\\.?))|(?:Auftrags?(?:nummer|nr\\.?))|' +
   '(?:Purchase\\s*order(?:\\s*(?:no\\.?|number))?)|' +
   `(?:(?<![${BUCHST}])PO\\s*(?:no\\.?|number|#))|` +
-  '(?:(?:Your\\s+)?Order\\s*(?:no\\.?|number|ref(?:erence)?))', 'i');
+  '(?:(?:Your\\s+)?Order\\s*(?:no\\.?|number|ref(?:erence)?)))' +
+  // "bestellung@baeckerei.de" is a mail address, no label.
+  '(?![\\w.+-]*@)', 'i');
 
 export const VERTRAG_RE = /(?:Vertrags?(?:nummer|nr\.?))|Rahmenvertrag/i;
 export const LEITWEG_LABEL_RE = /(?:Leitweg\s*(?:-\s*)?ID)|(?:Buyer\s*reference)/i;

@@ -166,7 +166,12 @@ export function erkenne(dok, stamm, profil) {
     // The blocks that could not be told apart: the sender reading must not guess either.
     if (adr.unklar) f.adrUnklar = adr.unklar;
   }
-  else { f.adresse = adr.adresse; f.adrItems = adr.adrItems; f.adrKey = adr.adrKey; }
+  else {
+    f.adresse = adr.adresse; f.adrItems = adr.adrItems; f.adrKey = adr.adrKey;
+    // The id lines of the recipient's block (in it or right under it) are the customer's.
+    if (adr.idItems?.length) f.adrIdItems = adr.idItems;
+    if (adr.person) f.empfaengerPerson = true;
+  }
   const anrede = anredeAus(items, tStart);
   if (anrede) f.anrede = anrede;
 
@@ -176,7 +181,7 @@ export function erkenne(dok, stamm, profil) {
   let ustid = kundeUstidAus(text, items, tables, tStart);
   // A VAT id line inside the recipient's block is the customer's.
   if (!ustid && adr.adrItems) {
-    for (const it of adr.adrItems) {
+    for (const it of [...adr.adrItems, ...(adr.idItems ?? [])]) {
       for (const zeile of it.text.split('\n')) {
         const m = UST_ZEILE_RE.exec(zeile.trim());
         if (m && !ustid) ustid = m[1].replace(/\s+/g, '');

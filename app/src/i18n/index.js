@@ -7,3 +7,4 @@ export * from './woerterbuch-dateien.js';
 export * from './woerterbuch-ablauf.js';
 export * from './woerterbuch-vorlage.js';
 export * from './woerterbuch-panel.js';
+export * from './woerterbuch-absender.js';

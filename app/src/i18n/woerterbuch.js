@@ -6,6 +6,7 @@ import { DATEIEN } from './woerterbuch-dateien.js';
 import { ABLAUF } from './woerterbuch-ablauf.js';
 import { VORLAGE } from './woerterbuch-vorlage.js';
 import { PANEL } from './woerterbuch-panel.js';
+import { ABSENDER } from './woerterbuch-absender.js';
 
 const RAHMEN = {
   // Frame and tabs
@@ -386,4 +387,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE, ...PANEL });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE, ...PANEL, ...ABSENDER });

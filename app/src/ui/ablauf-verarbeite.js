@@ -103,10 +103,12 @@ export function waehleProfil(dok, stamm, vorlagen = VORLAGEN.liste) {
   return mitVorlage(dok, stamm, vorlagen);
 }
 
-/** Recipient type the document itself implies, or null for a German address without notes. */
+/** Recipient type the document itself implies, or null for a German firm's address without notes. */
 export function typAusDokument(f, land) {
   if (f.leitweg?.value) return 'behoerde';
   if (f.igl || f.reverseCharge) return 'eu';
+  // "Herrn", "Frau", "Mr" before the buyer's name without a firm in the block.
+  if (f.empfaengerPerson) return 'privat';
   if (f.nichtSteuerbar && !f.kleinunternehmer && !f.befreiungsgrund) return 'drittland';
   if (land && land !== 'DE') return ER.EU.includes(land) ? 'eu' : 'drittland';
   return null;
@@ -201,6 +203,7 @@ export async function verarbeite(a, opt = {}) {
     const stamm = ausRechnung(dok);
     a.stamm = stamm;
     const fehlt = fehltIn(stamm);
+    if (stamm.firmaUnklar) err.push(ENG.firmaUnklarText(stamm.firmaUnklar));
     if (fehlt.length) {
       err.push('Deine eigenen Firmenangaben stehen nicht vollständig in der Rechnung: ' + fehlt.join(', ')
         + ' fehlt. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter Einstellungen hinterlegen.');

@@ -36,7 +36,8 @@ export function stammLaden() {
 export function fehltIn(s) {
   const r = s || {};
   const f = [];
-  if (leer(r.firma)) f.push('Firmenname');
+  // A letterhead with two lines that may name the firm has a message of its own.
+  if (leer(r.firma) && !r.firmaUnklar) f.push('Firmenname');
   if (leer(r.strasse)) f.push('Straße');
   if (leer(r.plz)) f.push('PLZ');
   if (leer(r.ort)) f.push('Ort');
@@ -53,11 +54,24 @@ export function stammFehlt(s = stammLaden()) {
   return f;
 }
 
-/** Settings fill gaps; what the invoice itself shows always wins. */
+/**
+ * Settings fill gaps; what the invoice itself shows always wins. When the letterhead holds
+ * two lines that may name the firm, the settings' name decides only by matching one of
+ * them; otherwise no name is taken and `firmaUnklar` names both.
+ */
 export function senderZusammen(stamm, ausDokument) {
   const r = { land: 'DE' };
+  const { firmaKandidaten, ...dokument } = ausDokument || {};
   for (const [k, v] of Object.entries(stamm || {})) if (!leer(v)) r[k] = v;
-  for (const [k, v] of Object.entries(ausDokument || {})) if (!leer(v)) r[k] = v;
+  for (const [k, v] of Object.entries(dokument)) if (!leer(v)) r[k] = v;
+  if (Array.isArray(firmaKandidaten) && leer(dokument.firma)) {
+    const bestaetigt = ENG.firmaAusStamm(firmaKandidaten, r.firma);
+    if (bestaetigt) r.firma = bestaetigt;
+    else {
+      r.firmaUnklar = firmaKandidaten;
+      delete r.firma;
+    }
+  }
   return r;
 }
 

@@ -8,7 +8,7 @@ import * as ER from '../../src/core/index.js';
 import { oeffne, oeffneOdt, oeffneXlsx, oeffneOds } from '../../src/eng/index.js';
 import { erkenne } from '../../src/eng/erkenne.js';
 import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
-import { absender } from '../../src/eng/absender.js';
+import { absender, firmaUnklarText } from '../../src/eng/absender.js';
 import { fassungen } from './korpus-hilfe.js';
 import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
@@ -29,6 +29,7 @@ const OEFFNER = { docx: oeffne, odt: oeffneOdt, xlsx: oeffneXlsx, ods: oeffneOds
 function empfaengerTyp(f, kunde) {
   if (f.leitweg) return 'behoerde';
   if (f.igl || f.reverseCharge) return 'eu';
+  if (f.empfaengerPerson) return 'privat';
   if (f.nichtSteuerbar && !f.kleinunternehmer && !f.befreiungsgrund) return 'drittland';
   if (kunde.land && kunde.land !== 'DE') return ER.EU.includes(kunde.land) ? 'eu' : 'drittland';
   return 'inland';
@@ -47,7 +48,9 @@ async function verarbeite(e, format, bytes) {
   if (f.leitweg) kunde.leitwegId = f.leitweg.value;
   inv.kunde = kunde;
   const typ = empfaengerTyp(f, kunde);
-  const fehler = erk.err.length ? erk.err : nachrechnen(inv, erk, typ);
+  // A letterhead whose name cannot be told from a tagline is refused, as in the workflow.
+  const fehlerAbs = abs.firmaKandidaten ? [firmaUnklarText(abs.firmaKandidaten)] : [];
+  const fehler = [...fehlerAbs, ...(erk.err.length ? erk.err : nachrechnen(inv, erk, typ))];
   inv.empfaengerTyp = typ;
   inv.format = ER.EMPF[typ].format;
   return { dok, abs, stamm, erk, inv, fehler, typ };

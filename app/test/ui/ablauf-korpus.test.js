@@ -26,7 +26,12 @@ const ABGELEHNT = {
   'd13-englisch-us-datum': /Für diesen Empfängertyp darf keine Umsatzsteuer ausgewiesen sein/, // German VAT to a US company
   'o20-odt-abschnitte-seitenvorlage': /Für diesen Empfängertyp darf keine Umsatzsteuer ausgewiesen sein/,
   'd18-layouttabelle-summe': /kündigt einen Lastschrifteinzug an/, // a direct debit cannot be stated as the payment means
-  'e14-briefkopf-unklar': /Empfängeranschrift nicht eindeutig/, // two plain address blocks: never guessed
+  'a04-slogan-unklar': /Firmenname nicht eindeutig: Im Briefkopf stehen „Lehmann Gärten“ und „Meisterhafte Gartenpflege“/, // name or tagline: never guessed
+  'a10-bloecke-nebeneinander-unklar': /Empfängeranschrift nicht eindeutig/, // two plain address blocks side by side: never guessed
+  'a13-excel-slogan-unklar': /Firmenname nicht eindeutig/,
+  'a14-excel-bloecke-nebeneinander-unklar': /Empfängeranschrift nicht eindeutig/,
+  'b06-empfaenger-mit-telefon': /Empfängeranschrift nicht eindeutig/, // the letterhead's place and a phone line contradict
+  'b07-briefkopf-im-textfeld': /Empfängeranschrift nicht eindeutig/, // a text box has no place in the reading order
 };
 
 test('corpus invoices with their LibreOffice PDF/A: accepted ones give valid ZUGFeRD PDFs and XML, the others are refused for their reason', async () => {

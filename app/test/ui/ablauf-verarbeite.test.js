@@ -215,3 +215,27 @@ test('a job processed again with another document keeps nothing of the first one
   await verarbeite(a, { still: true });
   assert.deepEqual([a.inv, a.r, a.stamm, a.dok], [null, null, null, null], 'a document that cannot be opened leaves nothing either');
 });
+
+test('the seller and the buyer as the document shows them: a tagline refused naming both, a salutation typed as a person', async () => {
+  const unklar = await lauf('a04-slogan-unklar');
+  const satz = 'Firmenname nicht eindeutig: Im Briefkopf stehen „Lehmann Gärten“ und „Meisterhafte Gartenpflege“';
+  assert.ok(unklar.err.some((e) => e.startsWith(satz)), unklar.err.join('\n'));
+  // The missing-data sentence does not send the user looking for a name that is printed.
+  assert.ok(!unklar.err.some((e) => e.startsWith('Deine eigenen Firmenangaben')), unklar.err.join('\n'));
+  // The settings' name decides only by naming one of the two lines.
+  save('stamm', { firma: 'Lehmann Gärten' });
+  const bestaetigt = await lauf('a04-slogan-unklar');
+  assert.ok(!bestaetigt.err.some((e) => e.startsWith('Firmenname')), bestaetigt.err.join('\n'));
+  assert.equal(bestaetigt.a.stamm.firma, 'Lehmann Gärten');
+  save('stamm', { firma: 'Lehmann GmbH' });
+  assert.ok((await lauf('a04-slogan-unklar')).err.some((e) => e.startsWith(satz)));
+
+  save('stamm', {});
+  const person = await lauf('a02-slogan-unter-name');
+  assert.deepEqual(person.err, []);
+  assert.equal(person.a.stamm.firma, 'Gartenbau Lehmann');
+  assert.equal(person.a.inv.empfaengerTyp, 'privat');
+  assert.equal(findeKunde('Dr. Ilse Krüger').empfaengerTyp, 'privat');
+  const firma = await lauf('a06-letterhead-ohne-kontakt-englisch');
+  assert.deepEqual([firma.err, firma.a.inv.empfaengerTyp, firma.a.inv.kunde.name, firma.a.stamm.firma], [[], 'inland', 'Northwind Media GmbH', 'Kessler Tontechnik']);
+});
