@@ -119,3 +119,18 @@ test('a template file: export and import keep template, profile and sample; othe
   const odt = await G.erzeuge(KORPUS.find((e) => e.id === 'd01-freiberufler-stunden').desc, 'odt');
   await assert.rejects(importLesen(JSON.stringify({ ...exportObjekt(v), tpl: Buffer.from(odt).toString('base64') })), { message: 'Das ist keine Word-Datei (DOCX).' });
 });
+
+test('a backup carries templates that still fill the same document after the Base64 round trip', async () => {
+  const { sicherungBauen, sicherungAusText } = await import('../../src/ui/sicherung.js');
+  const { tpl, profil } = await ENG.vorlageErzeugen(await G.erzeuge(KORPUS.find((e) => e.id === 'd02-handwerker-material-lohn').desc, 'docx'), {}, {});
+  const v = { id: 'v1', name: 'Holzmann', erstellt: '2026-12-01T10:00:00.000Z', profil, tpl, muster: null, standard: true };
+  const zurueck = sicherungAusText(JSON.stringify(sicherungBauen({ vorlagen: [v] }))).vorlagen[0];
+  assert.equal(zurueck.standard, true);
+  const inv = {
+    typ: '380', nr: 'S-1', datum: '2027-01-15', faellig: '2027-01-29', von: '2027-01-04', bis: '2027-01-04', empfaengerTyp: 'inland',
+    kunde: { name: 'Probe AG', strasse: 'Weg 1', plz: '10115', ort: 'Berlin', land: 'DE' },
+    positionen: [{ menge: '3', einheit: 'Std.', bezeichnung: 'Montage', preis: '68', ust: 19 }],
+  };
+  const inhalt = async (b) => (await import('../../src/core/index.js')).unzip(b).then((fs) => fs.map((f) => f.name + ':' + new TextDecoder().decode(f.data)).join('\n'));
+  assert.equal(await inhalt(await ENG.befuelle(zurueck.tpl, zurueck.profil, inv)), await inhalt(await ENG.befuelle(tpl, profil, inv)));
+});
