@@ -148,81 +148,33 @@ export async function paketSchreiben(dok, geaendert) {
   return ER.zip(files.map((f) => ({ name: f.name, data: f.data })));
 }
 
-/** Sample .docx → {tpl, profil, res}; fails with the recognition's errors joined by blanks. */
-export async function vorlageErzeugen(bytes, stamm, profil) {
-  const dok = await oeffne(bytes);
-  const res = erkenne(dok, stamm ?? {}, profil && Object.keys(profil).length ? profil : null);
-  if (res.err.length) throw new Error(res.err.join(' '));
-  const f = res.f;
-  const tables = res.tables;
-  const tab = tables[res.tabelle.ti];
-  const map = res.tabelle.map;
-  const teilVon = new Map(Object.entries(dok.parts).map(([n, d]) => [d, n]));
-  const geaendert = new Set();
-  const markiere = (el) => { const n = teilVon.get(el.ownerDocument); if (n) geaendert.add(n); };
-  const fmt = { zf: res.formate?.zf ?? ZF ?? 'de', df: res.formate?.df ?? DF ?? 'dmy' };
-
-  // 1. single values, collected per paragraph and replaced from the last offset to the first
-  const stellen = [];
-  const setze = (st, name) => { if (st && st.it && st.s !== undefined && st.e > st.s) stellen.push({ ...st, name }); };
-  setze(f.nr, 'NR');
-  setze(f.kdnr, 'KDNR');
-  const datum = datumStelle(f.datum);
-  if (datum) { setze(datum, 'DATUM'); fmt.datum = datum.stil; }
-  if (f.von) {
-    if (f.von.monat) {
-      // The month as written gets a placeholder of its own: kept, every invoice would name the sample's month.
-      fmt.zeitraum = 'monat';
-      const t = f.von.it.text.slice(f.von.s, f.von.e);
-      const m = /(\d{1,2}\s*\/\s*\d{4}|[A-Za-zÄÖÜäöüé]{3,9}\.?\s+\d{4})$/.exec(t);
-      if (m) {
-        fmt.monatStil = /\//.test(m[1]) ? 'zahl' : /^[A-Za-z]+\.?\s/.test(m[1]) && !/^(?:mär|mai|okt|dez)/i.test(m[1]) && fmt.zf === 'en' ? 'en' : 'de';
-        setze({ it: f.von.it, s: f.von.s + m.index, e: f.von.e }, 'MONAT');
-      }
-    } else {
-      fmt.zeitraum = f.von.einzeln ? 'einzeln' : 'bereich';
-      if (f.von.ausKlausel) fmt.zeitKlausel = true;
-      if (f.von.stil) fmt.zeitStil = f.von.stil;
-      if (!f.von.ausKlausel) {
-        const von = f.von.einzeln ? datumStelle(f.von) : f.von;
-        if (von?.stil) fmt.zeitStil = von.stil;
-        setze(von, 'VON');
-        if (!f.von.einzeln) setze(f.bis, 'BIS');
-      }
+// The service period: a range, a single date, a whole month (its own placeholder) or a clause (none).
+function zeitraum(f, fmt, setze) {
+  if (!f.von) return;
+  if (f.von.monat) {
+    // kept as written, every invoice would name the sample's month
+    fmt.zeitraum = 'monat';
+    const t = f.von.it.text.slice(f.von.s, f.von.e);
+    const m = /(\d{1,2}\s*\/\s*\d{4}|[A-Za-zÄÖÜäöüé]{3,9}\.?\s+\d{4})$/.exec(t);
+    if (m) {
+      fmt.monatStil = m[1].includes('/') ? 'zahl' : fmt.zf === 'en' ? 'en' : 'de';
+      setze({ it: f.von.it, s: f.von.s + m.index, e: f.von.e }, 'MONAT');
     }
+    return;
   }
-  if (f.faellig?.it) { setze(f.faellig, 'FAELLIG'); fmt.faellig = f.faellig.stil; }
-  else if (Number.isFinite(f.faelligTage)) fmt.zielTage = f.faelligTage;
-  if (f.bestellnr?.it && f.bestellnr.it.ti !== res.tabelle.ti) { setze(f.bestellnr, 'BESTELLNR'); fmt.hatBestellnr = true; }
-  if (f.leitweg?.it) { setze(f.leitweg, 'LEITWEG'); fmt.hatLeitweg = true; }
+  fmt.zeitraum = f.von.einzeln ? 'einzeln' : 'bereich';
+  if (f.von.stil) fmt.zeitStil = f.von.stil;
+  if (f.von.ausKlausel) { fmt.zeitKlausel = true; return; }
+  const von = f.von.einzeln ? datumStelle(f.von) : f.von;
+  if (von?.stil) fmt.zeitStil = von.stil;
+  setze(von, 'VON');
+  if (!f.von.einzeln) setze(f.bis, 'BIS');
+}
 
-  // 5. totals (collected with the single values: they may share a paragraph)
-  const summe = (linie, name) => {
-    if (!linie) return null;
-    const st = betragStelle(linie);
-    if (st) setze(st, name);
-    return st;
-  };
-  const netto = summe(f.netto, 'SUM_NETTO');
-  const brutto = summe(f.brutto, 'SUM_BRUTTO');
-  const ton = brutto ?? netto;
-  fmt.summe = ton ? { pre: ton.pre, suf: ton.suf } : { pre: '', suf: ' €' };
-  const ust0 = f.ust?.[0];
-  let ustLabelGanz = null;
-  if (ust0) {
-    fmt.ustLabel = ust0.label;
-    summe(ust0, 'UST_V');
-    const k = ust0.lp === ust0.vp ? ust0.lp.text.indexOf(ust0.label) : -1;
-    if (k >= 0) setze({ it: ust0.lp, s: k, e: k + ust0.label.length }, 'UST_L');
-    else ustLabelGanz = ust0.lp;
-  }
-
+// Every collected place, per paragraph from the last offset to the first, so earlier offsets stay valid.
+function ersetzeStellen(stellen, markiere) {
   const proAbsatz = new Map();
-  for (const st of stellen) {
-    const l = proAbsatz.get(st.it.p) ?? [];
-    l.push(st);
-    proAbsatz.set(st.it.p, l);
-  }
+  for (const st of stellen) proAbsatz.set(st.it.p, [...(proAbsatz.get(st.it.p) ?? []), st]);
   for (const [p, liste] of proAbsatz) {
     liste.sort((a, b) => b.s - a.s);
     let grenze = Infinity;
@@ -234,17 +186,10 @@ export async function vorlageErzeugen(bytes, stamm, profil) {
     }
     markiere(p);
   }
-  if (ustLabelGanz) { setText(ustLabelGanz.p, ph('UST_L')); markiere(ustLabelGanz.p); }
+}
 
-  // Further VAT lines and the lines without a placeholder (discounts, surcharges,
-  // prepayments, amount due) leave the template: kept, they would print the sample's figures.
-  const behalten = new Set();
-  for (const l of [f.netto, f.brutto, ust0]) if (l?.lp?.ti !== undefined && l?.lp?.ti !== null) behalten.add(tables[l.lp.ti].rows[l.lp.ri].el);
-  const weg = [...(f.ust ?? []).slice(1), ...(f.zuab ?? []), ...(f.vor ?? []), ...(f.rest ? [f.rest] : []), ...(f.nettoNach ? [f.nettoNach] : [])];
-  for (const l of weg) { markiere(l.lp.p); entferneLinie(l, tables, behalten); }
-
-  // 3. address
-  const adr = f.adrItems ?? [];
+// The address paragraphs become ADR1 … ADRn (or one ADR1 when the address is one paragraph with breaks).
+function anschrift(adr, fmt, markiere) {
   if (adr.length === 1 && adr[0].text.includes('\n')) {
     setText(adr[0].p, ph('ADR1'));
     fmt.adrUmbruch = true;
@@ -254,8 +199,13 @@ export async function vorlageErzeugen(bytes, stamm, profil) {
     fmt.adrSlots = adr.length;
   }
   for (const it of adr) markiere(it.p);
+}
 
-  // 4. positions: the first row keeps one placeholder per mapped cell, the other rows leave
+// The first position's row keeps one placeholder per mapped cell; the other position rows leave.
+function positionsMuster(res, fmt, markiere) {
+  const { f, tables } = res;
+  const tab = tables[res.tabelle.ti];
+  const map = res.tabelle.map;
   const p0 = f.pos[0];
   const row0 = tab.rows[p0.ri];
   fmt.betrag = formatVon(p0.nettoTxt);
@@ -263,25 +213,24 @@ export async function vorlageErzeugen(bytes, stamm, profil) {
   fmt.mengeNK = nachkomma(p0.mengeTxt, fmt.zf);
   fmt.preisNK = Math.max(2, nachkomma(p0.preisTxt, fmt.zf));
   fmt.einheitInMenge = !('einheit' in map) && /\p{L}/u.test(p0.mengeTxt ?? '');
-  const zelleSetzen = (ci, text) => {
+  const zelleSetzen = (ci, name) => {
     const cell = row0.cells[ci];
     if (!cell || !cell.paras.length) return;
     const ziel = cell.paras.find((it) => it.text.trim() !== '') ?? cell.paras[0];
-    setText(ziel.p, text);
-    const m = /^\{\{([A-Z0-9_]+)\}\}$/.exec(text);
-    if (m) ohneFeld(ziel.p, m[1]); // a cell formula ("=B2*C2") would be computed again from the sample's figures
+    setText(ziel.p, name ? ph(name) : '');
+    if (name) ohneFeld(ziel.p, name); // a cell formula ("=B2*C2") would be computed again from the sample's figures
     for (const it of cell.paras) if (it !== ziel && it.p.parentNode) it.p.parentNode.removeChild(it.p);
   };
-  for (const [feld, name] of POS_FELDER) if (feld in map) zelleSetzen(map[feld], ph(name));
+  for (const [feld, name] of POS_FELDER) if (feld in map) zelleSetzen(map[feld], name);
   // a discount column has no placeholder: the sample's discount must not stand in every invoice
   if ('rabatt' in map) zelleSetzen(map.rabatt, '');
-  for (const p of f.pos.slice(1)) {
-    const el = tab.rows[p.ri].el;
-    if (el.parentNode) el.parentNode.removeChild(el);
-  }
+  for (const p of f.pos.slice(1)) tab.rows[p.ri].el.parentNode?.removeChild(tab.rows[p.ri].el);
   markiere(tab.el);
+  return row0;
+}
 
-  // 6. the notes' place: after the payment terms, else after the total's label, else after the table
+// The notes' place: after the payment terms, else after the total's label, else after the table.
+function hinweisPlatz(f, tab, row0, markiere) {
   const frei = (it) => it && (it.ti === undefined || it.ti === null) && it.p.parentNode;
   const anker = frei(f.zahltext) ? f.zahltext : frei(f.brutto?.lp) ? f.brutto.lp : null;
   const quelle = anker ?? (f.zahltext?.p?.parentNode ? f.zahltext : null) ?? (f.anrede?.p?.parentNode ? f.anrede : null);
@@ -289,8 +238,64 @@ export async function vorlageErzeugen(bytes, stamm, profil) {
   const nach = anker ? anker.p : tab.el;
   nach.parentNode.insertBefore(hin, nach.nextSibling);
   markiere(nach);
+}
 
-  // 7. alternate content of the edited parts would still show the sample's values
+/** Sample .docx → {tpl, profil, res}; fails with the recognition's errors joined by blanks. */
+export async function vorlageErzeugen(bytes, stamm, profil) {
+  const dok = await oeffne(bytes);
+  const res = erkenne(dok, stamm ?? {}, profil && Object.keys(profil).length ? profil : null);
+  if (res.err.length) throw new Error(res.err.join(' '));
+  const { f, tables } = res;
+  const tab = tables[res.tabelle.ti];
+  const teilVon = new Map(Object.entries(dok.parts).map(([n, d]) => [d, n]));
+  const geaendert = new Set();
+  const markiere = (el) => { const n = teilVon.get(el.ownerDocument); if (n) geaendert.add(n); };
+  const fmt = { zf: res.formate?.zf ?? ZF ?? 'de', df: res.formate?.df ?? DF ?? 'dmy' };
+
+  // single values and totals, collected first: they may share a paragraph
+  const stellen = [];
+  const setze = (st, name) => { if (st && st.it && st.s !== undefined && st.e > st.s) stellen.push({ ...st, name }); };
+  setze(f.nr, 'NR');
+  setze(f.kdnr, 'KDNR');
+  const datum = datumStelle(f.datum);
+  if (datum) { setze(datum, 'DATUM'); fmt.datum = datum.stil; }
+  zeitraum(f, fmt, setze);
+  if (f.faellig?.it) { setze(f.faellig, 'FAELLIG'); fmt.faellig = f.faellig.stil; }
+  else if (Number.isFinite(f.faelligTage)) fmt.zielTage = f.faelligTage;
+  if (f.bestellnr?.it && f.bestellnr.it.ti !== res.tabelle.ti) { setze(f.bestellnr, 'BESTELLNR'); fmt.hatBestellnr = true; }
+  if (f.leitweg?.it) { setze(f.leitweg, 'LEITWEG'); fmt.hatLeitweg = true; }
+  const summe = (linie, name) => {
+    const st = linie ? betragStelle(linie) : null;
+    if (st) setze(st, name);
+    return st;
+  };
+  const brutto = summe(f.brutto, 'SUM_BRUTTO');
+  const netto = summe(f.netto, 'SUM_NETTO');
+  const ton = brutto ?? netto;
+  fmt.summe = ton ? { pre: ton.pre, suf: ton.suf } : { pre: '', suf: ' €' };
+  const ust0 = f.ust?.[0];
+  let ustLabelGanz = null;
+  if (ust0) {
+    fmt.ustLabel = ust0.label;
+    summe(ust0, 'UST_V');
+    const k = ust0.lp === ust0.vp ? ust0.lp.text.indexOf(ust0.label) : -1;
+    if (k >= 0) setze({ it: ust0.lp, s: k, e: k + ust0.label.length }, 'UST_L');
+    else ustLabelGanz = ust0.lp;
+  }
+  ersetzeStellen(stellen, markiere);
+  if (ustLabelGanz) { setText(ustLabelGanz.p, ph('UST_L')); markiere(ustLabelGanz.p); }
+
+  // Further VAT lines and the lines without a placeholder (discounts, surcharges,
+  // prepayments, amount due) leave the template: kept, they would print the sample's figures.
+  const behalten = new Set();
+  for (const l of [f.netto, f.brutto, ust0]) if (l?.lp?.ti !== undefined && l?.lp?.ti !== null) behalten.add(tables[l.lp.ti].rows[l.lp.ri].el);
+  const weg = [...(f.ust ?? []).slice(1), ...(f.zuab ?? []), ...(f.vor ?? []), ...(f.rest ? [f.rest] : []), ...(f.nettoNach ? [f.nettoNach] : [])];
+  for (const l of weg) { markiere(l.lp.p); entferneLinie(l, tables, behalten); }
+
+  anschrift(f.adrItems ?? [], fmt, markiere);
+  const row0 = positionsMuster(res, fmt, markiere);
+  hinweisPlatz(f, tab, row0, markiere);
+  // alternate content of the edited parts would still show the sample's values
   for (const n of geaendert) ohneFallback(dok.parts[n]);
 
   const kopfZeile = tab.rows[res.tabelle.kopf];
@@ -299,11 +304,10 @@ export async function vorlageErzeugen(bytes, stamm, profil) {
     fmt,
     fingerprint: kompakt(f.footerText ?? '').slice(0, 300),
     spaltenKopf: kopfZeile.cells.map((c) => c.paras.map((it) => it.text).join(' ').trim()),
-    map: { ...map },
+    map: { ...res.tabelle.map },
     adresse: { key: f.adrKey },
   };
-  const tpl = await paketSchreiben(dok, geaendert);
-  return { tpl, profil: neu, res };
+  return { tpl: await paketSchreiben(dok, geaendert), profil: neu, res };
 }
 
 /** The distinct placeholder names of all parts of a Word file, in order of appearance. */
