@@ -177,9 +177,12 @@ export function pruefLive() {
       : '';
   }
   const v = ER.pruefe(inv, stammLaden());
-  const err = [...v.err];
-  const warn = [...v.warn];
   const fehlt = stammFehlt();
+  // missing master data are named once, in the first message; the check's own lines for them would repeat it
+  const doppelt = (e) => fehlt.length && (/^Stammdaten: .* fehlt\.$/.test(e) || /^Stammdaten: Steuernummer oder USt-IdNr/.test(e)
+    || (fehlt.includes('iban') && e === 'Stammdaten: IBAN ist ungültig.'));
+  const err = v.err.filter((e) => !doppelt(e));
+  const warn = [...v.warn];
   if (fehlt.length) err.unshift('Firmendaten unvollständig (Einstellungen): ' + fehlt.map((f) => FEHLT_NAME[f] ?? f).join(', '));
   const buch = load('buch', []);
   if (inv.nr && Array.isArray(buch) && buch.some((e) => e && e.nr === inv.nr)) warn.push('Die Rechnungsnummer ' + inv.nr + ' steht schon im Ausgangsbuch.');
