@@ -21,6 +21,9 @@ const EINHEITEN = [
   ['km', ['km']],
 ];
 
+/** Is the text one of the known unit forms ("Std.", "Tage", "pcs")? */
+export const istEinheit = (text) => EINHEITEN.some(([, formen]) => formen.includes(String(text ?? '').trim().toLowerCase().replace(/\s+/g, ' ')));
+
 /** The unit name of a unit text as written. */
 export function einheitNorm(text) {
   const t = String(text ?? '').trim();

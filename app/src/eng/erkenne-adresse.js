@@ -5,7 +5,7 @@ import { datumAus } from './notation.js';
 import { landCode } from './bauen.js';
 import { belegeAus, domainOderKonto } from './absender-name.js';
 
-const TRENNER = ['·', '|', '▷', '•'];
+const TRENNER = ['·', '|', '▷', '•', '●', '∙', '◦', '‧', '⋅', '■', '♦', '¦'];
 
 function trennerZahl(text) {
   let n = 0;
@@ -15,11 +15,11 @@ function trennerZahl(text) {
 
 // "Muster GmbH · Hauptstraße 1, 10115 Berlin": one separator, then a postcode and
 // place after other text on the same line. A recipient's line never looks like that.
-const ABS_PLZ_RE = /^.*[·|▷•,]\s*(?:D-)?\d{5}\s+\p{L}/u;
+const ABS_PLZ_RE = /^.*[·|▷•●∙◦‧⋅■♦¦,]\s*(?:D-)?\d{5}\s+\p{L}/u;
 // "Muster GmbH, Hauptstraße 1, 10115 Berlin" or with " - ": name, street, postcode and
 // place on one line is a sender line too, whatever separates them. Checked segment by
 // segment: a single pattern over the whole line would backtrack without bound.
-const ZEILEN_TRENNER = /\s*[,·|•▷]\s*|\s+[-–]\s+/;
+const ZEILEN_TRENNER = /\s*[,·|•▷●∙◦‧⋅■♦¦]\s*|\s+[-–]\s+/;
 const PLZ_ORT_RE = /^(?:D-)?\d{5}\s+\p{L}[\p{L} .()/-]*$/u;
 function einzeiligeAnschrift(t) {
   const teile = t.split(ZEILEN_TRENNER);
@@ -34,7 +34,8 @@ const eng = (t) => t.replace(/\s+/g, ' ');
 
 /** The sender's own line (above the address window, in a letterhead row). */
 export function istAbsender(text, stamm) {
-  const t = eng(String(text ?? ''));
+  // parts set apart by a tab, by several blanks or by "//" are separated as by "·"
+  const t = eng(String(text ?? '').replace(/[ \u00a0]{3,}|\t+|\s+\/\/\s+/g, ' · '));
   const str = String(stamm?.strasse ?? '').trim().toLowerCase();
   if (str && t.toLowerCase().includes(str)) return true;
   const firma = kompakt(String(stamm?.firma ?? '')).slice(0, 12);

@@ -195,6 +195,20 @@ test('recognition of documents that are no invoice or lack its header: every ref
   assert.match(tr(lastschrift), /^The invoice announces a direct debit/);
 });
 
+test('refusals of a table whose header and numbers contradict, of a day the calendar lacks and of an ambiguous date are English', async () => {
+  const desc = { inhalt: ['Rechnung Nr. 7', 'Datum: 31.02.2026', { tabelle: [['Tätigkeit', 'Std. gesamt', 'Stundensatz', 'Betrag'],
+    ['Beratung', '3', '95,00', '285,00'], ['Workshop', '2,5', '120,00', '300,00'], ['Doku', '4', '80,00', '320,01']] }, 'Gesamtbetrag 905,01 €'] };
+  const erk = ENG.erkenne(await ENG.oeffne(await G.erzeuge(desc, 'docx')), {}, null);
+  const spalte = erk.err.find((m) => m.startsWith('Spalte „Std. gesamt“'));
+  const datum = erk.err.find((m) => m.startsWith('Das Datum „31.02.2026“'));
+  assert.ok(spalte && datum, erk.err.join('\n'));
+  assert.match(pruefeEnglisch(spalte, ['Std. gesamt', '4']), /^Column “Std\. gesamt”: its heading names the line amount, its numbers point to the quantity/);
+  assert.match(pruefeEnglisch(datum, ['31.02.2026', '02/2026', '28']), /^The date “31\.02\.2026” does not exist/);
+  const zwei = ENG.erkenne(await ENG.oeffne(await G.erzeuge({ inhalt: ['Rechnung Nr. 7', 'Datum: 03/04/2026', desc.inhalt[2], 'Gesamtbetrag 905,00 €'] }, 'docx')), {}, null);
+  const z = zwei.err.find((m) => m.startsWith('Das Datum „03/04/2026“'));
+  assert.match(pruefeEnglisch(z, ['03/04/2026', '3.4.2026', '4.3.2026']), /^The date “03\/04\/2026” is ambiguous/);
+});
+
 // ---------------------------------------------------------------- damaged files
 
 test('damaged and wrong files: the reading errors come out in English with the member and sheet names unchanged', async () => {
