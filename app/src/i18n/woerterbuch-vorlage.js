@@ -29,6 +29,9 @@ export const VORLAGE = Object.freeze({
   '+ Position': '+ Item',
   'Preis/Einheit €': 'Price/unit €',
   'Position entfernen': 'Remove item',
+  'Position {*}: {*} „{*}“ ist mehrdeutig. Bitte ohne Tausenderpunkt (z. B. 1234) oder mit Komma als Dezimalzeichen (z. B. 1,234) schreiben.':
+    'Item {0}: {1} “{2}” is ambiguous. Please write it without a thousands separator (e.g. 1234) or with a decimal comma (e.g. 1,234).',
+  'Position {*}: {*} „{*}“ ist keine Zahl. Bitte z. B. 1234,50 schreiben.': 'Item {0}: {1} “{2}” is not a number. Please write e.g. 1234,50.',
   'Weitere Hinweise auf der Rechnung (optional)': 'Further notes on the invoice (optional)',
   'Rechnung (DOCX) erzeugen': 'Create invoice (DOCX)',
   'Formular leeren': 'Clear form',

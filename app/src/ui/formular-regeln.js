@@ -73,3 +73,17 @@ export function erstellStatus(programm, format) {
   if (format === 'zugferd') return 'DOCX erstellt – PDF fehlt';
   return 'DOCX erstellt';
 }
+
+/**
+ * Why a typed quantity or price is not taken as it stands, or null. "1.234" may be a thousand or one point
+ * something, "1,234.50" is English grouping the German reading would take as 1,2345: both are asked back.
+ */
+export function zahlProblem(feld, text) {
+  const t = String(text ?? '').trim().replace(/\s*€$/, '');
+  if (t === '' || /^-?\d+(?:,\d+)?$/.test(t) || /^-?\d{1,3}(?:\.\d{3})+,\d+$/.test(t)) return null;
+  if (/^-?\d+\.\d{3}$/.test(t) || /^-?\d{1,3}(?:\.\d{3}){2,}$/.test(t)) {
+    return `${feld} „${t}“ ist mehrdeutig. Bitte ohne Tausenderpunkt (z. B. 1234) oder mit Komma als Dezimalzeichen (z. B. 1,234) schreiben.`;
+  }
+  if (/^-?\d+\.\d+$/.test(t)) return null;
+  return `${feld} „${t}“ ist keine Zahl. Bitte z. B. 1234,50 schreiben.`;
+}

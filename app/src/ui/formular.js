@@ -15,7 +15,7 @@ import { dateiName, kurz } from './dateiname.js';
 import { eurUI } from './ablauf-format.js';
 import { HAKEN } from './haken.js';
 import { beiEinspielen } from './sicherung.js';
-import { leer, neuePosition, zielFaellig, meldungsOrt, zahlText, erstellStatus } from './formular-regeln.js';
+import { leer, neuePosition, zielFaellig, meldungsOrt, zahlText, erstellStatus, zahlProblem } from './formular-regeln.js';
 
 const FELDER = ['typ', 'nr', 'datum', 'faellig', 'von', 'bis', 'kdnr', 'bestellnr', 'bezugNr', 'bezugDatum', 'hinweise', 'empfaengerTyp', 'format', 'vorlage', 'steuerfall', 'befreiungsgrund'];
 const KUNDE_FELDER = ['name', 'zusatz', 'strasse', 'plz', 'ort', 'land', 'ustid', 'leitwegId', 'email'];
@@ -182,6 +182,12 @@ export function pruefLive() {
   const doppelt = (e) => fehlt.length && (/^Stammdaten: .* fehlt\.$/.test(e) || /^Stammdaten: Steuernummer oder USt-IdNr/.test(e)
     || (fehlt.includes('iban') && e === 'Stammdaten: IBAN ist ungültig.'));
   const err = v.err.filter((e) => !doppelt(e));
+  POS.forEach((p, i) => {
+    for (const [feld, name] of [['menge', 'Menge'], ['preis', 'Preis']]) {
+      const problem = zahlProblem(name, p[feld]);
+      if (problem) err.push('Position ' + (i + 1) + ': ' + problem);
+    }
+  });
   const warn = [...v.warn];
   if (fehlt.length) err.unshift('Firmendaten unvollständig (Einstellungen): ' + fehlt.map((f) => FEHLT_NAME[f] ?? f).join(', '));
   const buch = load('buch', []);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import * as ENG from '../../src/eng/index.js';
 import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
-import { naechsteNr, leer, zielFaellig, meldungsOrt, erstellStatus, zahlText } from '../../src/ui/formular-regeln.js';
+import { naechsteNr, leer, zielFaellig, meldungsOrt, erstellStatus, zahlText, zahlProblem } from '../../src/ui/formular-regeln.js';
 import { filtere, summe, buchCsv, csvName, istFertig } from '../../src/ui/buch-regeln.js';
 import { exportObjekt, importLesen } from '../../src/ui/vorlagen.js';
 
@@ -133,4 +133,15 @@ test('a backup carries templates that still fill the same document after the Bas
   };
   const inhalt = async (b) => (await import('../../src/core/index.js')).unzip(b).then((fs) => fs.map((f) => f.name + ':' + new TextDecoder().decode(f.data)).join('\n'));
   assert.equal(await inhalt(await ENG.befuelle(zurueck.tpl, zurueck.profil, inv)), await inhalt(await ENG.befuelle(tpl, profil, inv)));
+});
+
+test('a typed number is taken only when its reading is clear', () => {
+  const gut = ['3', '2,5', '1234,50', '1.234,50', '12.345.678,9', '0,75', '2.5', '39.90', '-3', '120 €', ''];
+  for (const t of gut) assert.equal(zahlProblem('Preis', t), null, t);
+  const faelle = [
+    ['1.234', /^Preis „1\.234“ ist mehrdeutig\./], ['1.234.567', /mehrdeutig/],
+    ['1,234.50', /^Preis „1,234\.50“ ist keine Zahl\./], ['zwölf', /keine Zahl/], ['1,2,3', /keine Zahl/],
+  ];
+  for (const [t, re] of faelle) assert.match(zahlProblem('Preis', t), re, t);
+  assert.equal(meldungsOrt('Position 2: ' + zahlProblem('Menge', '1.500')), 'pos:1');
 });
