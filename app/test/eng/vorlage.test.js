@@ -483,3 +483,22 @@ test('a date written by a field (Word would update it on opening) becomes plain 
   assert.doesNotMatch((await teilBytes(f.tpl)).get('word/document.xml'), /fldChar|instrText|=SUM|A2\*C2/);
   assert.ok(profil.fmt.datum);
 });
+
+test('the notation of a template: date styles, the short style of English templates, numbers', () => {
+  const iso = '2026-12-05';
+  const stile = [['lang', '5. Dezember 2026'], ['en-lang', '5 December 2026'], ['en-us', 'December 5, 2026'], ['iso', '2026-12-05'],
+    ['dmy', '05/12/2026'], ['mdy', '12/05/2026'], ['kurz', '05.12.2026'], [undefined, '05.12.2026']];
+  for (const [stil, soll] of stile) assert.equal(ENG.vorlagenFormat({}).datum(iso, stil), soll, String(stil));
+  const kurz = [
+    [{ zf: 'de', zeitStil: 'lang', datum: 'lang' }, '05.12.2026'],
+    [{ zf: 'en', zeitStil: 'en-lang', datum: 'en-us' }, '5 December 2026'],
+    [{ zf: 'en', zeitStil: 'kurz', datum: 'en-us' }, 'December 5, 2026'],
+    [{ zf: 'en', zeitStil: 'kurz', datum: 'kurz', df: 'mdy' }, '12/05/2026'],
+    [{ zf: 'en', df: 'dmy' }, '05/12/2026'],
+  ];
+  for (const [fmt, soll] of kurz) assert.equal(ENG.vorlagenFormat(fmt).kurz(iso), soll, JSON.stringify(fmt));
+  assert.equal(ENG.vorlagenFormat({ zf: 'en' }).zahl(1234.5, 2, 2), '1,234.50');
+  assert.equal(ENG.vorlagenFormat({ zf: 'de' }).zahl(1234.5, 0, 4), '1.234,5');
+  assert.equal(ENG.vorlagenFormat({ zf: 'de', monatStil: 'zahl' }).monat('2027-02-01', '2027-02-28'), '02/2027');
+  assert.equal(ENG.vorlagenFormat({ zf: 'en', monatStil: 'en' }).monat('2024-02-01', '2024-02-29'), 'February 2024');
+});
