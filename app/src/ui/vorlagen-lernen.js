@@ -38,6 +38,7 @@ export async function lernAnzeigen() {
   const ziel = $('vorlageMsg');
   LERN.r = LERN.inv = null;
   LERN.fehler = [];
+  LERN.rundungTipp = false;
   let warn = [];
   try {
     const dok = await oeffneDatei(LERN.bytes, LERN.name);
@@ -58,7 +59,7 @@ export async function lernAnzeigen() {
       inv.format = 'zugferd';
       LERN.inv = inv;
       LERN.fehler.push(...rechen);
-      if (dok.typ === 'xlsx' && rechen.length) warn = [TIPP_RUNDEN, ...warn];
+      LERN.rundungTipp = dok.typ === 'xlsx' && rechen.length > 0;
     }
   } catch (e) {
     LERN.fehler.push(e && e.message ? e.message : String(e));
@@ -117,6 +118,7 @@ function panel(warn) {
     + eingabe('kdnr', 'Beschriftung Kundennummer', 'z. B. Kd.-Nr.') + '</div>'
     + '<div class="row"><button type="button" class="btn sec small" data-neu-erkennen>' + esc('Neu erkennen') + '</button></div>';
   h += LERN.fehler.map((e) => '<div class="msg err">' + esc('✕ ' + e) + '</div>').join('');
+  if (LERN.rundungTipp) h += '<div class="msg info">' + esc(TIPP_RUNDEN) + '</div>';
   if (tabelle) h += '<div class="msg info">' + esc(EXCEL_INFO) + '</div>';
   h += (warn ?? []).map((w) => '<div class="msg warn">' + esc('! ' + w) + '</div>').join('');
   if (!LERN.fehler.length) {
