@@ -31,6 +31,9 @@ fs::path heimOrdner();
 fs::path tempOrdner();
 // Host name reported by the system; empty when unknown.
 std::string rechnerName();
+// Name of the account the process runs under, as the system knows it (not from the
+// environment); empty when unknown.
+std::string anmeldeName();
 // True when the process runs with administrator (root) rights.
 bool istAdministrator();
 // Lower-cased form of a cleaned path, for comparing program and temporary

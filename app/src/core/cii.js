@@ -4,7 +4,7 @@
 // record always gives the same text, byte for byte.
 import { d102, fmtDE } from './zahlen.js';
 import { fmtXml, fmtQtyXml, fmtPriceXml } from './xmlzahl.js';
-import { UNITS, LAENDER, TEXT_AE, TEXT_O, TEXT_K, TEXT_E19, befreiung, zahlBedingung, zahlungstext } from './tabellen.js';
+import { UNITS, landCode, TEXT_AE, TEXT_O, TEXT_K, TEXT_E19, befreiung, zahlBedingung, zahlungstext } from './tabellen.js';
 import { berechne } from './rechnung.js';
 
 const NS = 'xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"' +
@@ -64,14 +64,7 @@ const datum = (t, iso, ns = 'udt') => zeile(t, [blatt(ns + ':DateTimeString', d1
 const betrag = (t, n, a = '') => blatt(t, fmtXml(n), a);
 const satz = (r) => String(r);
 
-// Country codes are ISO 3166 capitals (BR-CL-14): "de" means DE, and a German country
-// name of the country table ("Österreich") is written as its code.
-const NAME_ZU_LAND = new Map(Object.entries(LAENDER).map(([code, name]) => [name.toLowerCase(), code]));
-function landCode(v) {
-  const t = text(v);
-  if (/^[A-Za-z]{2}$/.test(t)) return t.toUpperCase();
-  return NAME_ZU_LAND.get(t.toLowerCase()) ?? t;
-}
+// Country codes are written as ISO 3166 capitals (BR-CL-14), through `landCode`.
 
 function anschrift({ plz, strasse, zusatz, ort, land }) {
   return zeile('ram:PostalTradeAddress', [

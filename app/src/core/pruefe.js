@@ -2,7 +2,7 @@
 // (§ 14 UStG), EN 16931 and XRechnung, before anything is written.
 // Content problems are returned as messages, never thrown.
 import { parseDec, round2, ibanOk, LEITWEG_RE } from './zahlen.js';
-import { EU, ABSCHLAG_TYPEN } from './tabellen.js';
+import { EU, ABSCHLAG_TYPEN, landCode } from './tabellen.js';
 import { berechne } from './rechnung.js';
 
 const fehlt = (v) => String(v ?? '').trim() === '';
@@ -25,7 +25,8 @@ export function pruefe(inv, s) {
   const f = inv.format;
   const typ = text(inv.typ);
   const fall = inv.steuerfall;
-  const land = text(k.land);
+  // "at" or "Österreich" is judged as AT, as the writer writes it
+  const land = landCode(k.land);
   const err = [];
   const warn = [];
 

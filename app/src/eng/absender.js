@@ -43,10 +43,13 @@ const istName = (z) => z.length <= 80 && !KEIN_NAME_RE.test(z);
 const segmente = (z) => z.split(TRENN_RE).map((s) => s.trim()).filter(Boolean);
 const eng = (s) => s.replace(/\s+/g, ' ').trim();
 
-// In a sheet the cells beside the recipient's rows stand before it, whatever the reading order.
+// Where the text is printed: a text box in the page's header or footer, or a sheet's print
+// header and footer, ranks like the header and footer themselves. In a sheet the cells beside
+// the recipient's rows stand before it, whatever the reading order.
 function rangVon(it, adrPos, adrZeile, anfang) {
-  if (it.cont === 'header') return RANG_KOPF;
-  if (it.cont === 'footer') return RANG_FUSS;
+  const rolle = it.rolle ?? it.cont;
+  if (rolle === 'header') return RANG_KOPF;
+  if (rolle === 'footer') return RANG_FUSS;
   if (it.cont === 'xls' && adrZeile !== null) return anfang(it) <= adrZeile ? RANG_VOR : RANG_NACH;
   return it.i < adrPos ? RANG_VOR : RANG_NACH;
 }

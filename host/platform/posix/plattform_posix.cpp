@@ -57,6 +57,18 @@ std::string rechnerName() {
   return buf;
 }
 
+std::string anmeldeName() {
+  // getpwuid_r: the reentrant form, since request threads may ask at the same time
+  long groesse = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string puffer(groesse > 0 ? static_cast<std::size_t>(groesse) : 16384, '\0');
+  passwd eintrag{};
+  passwd* pw = nullptr;
+  if (getpwuid_r(geteuid(), &eintrag, puffer.data(), puffer.size(), &pw) == 0 && pw && pw->pw_name &&
+      *pw->pw_name)
+    return pw->pw_name;
+  return {};
+}
+
 bool istAdministrator() { return geteuid() == 0; }
 
 std::string vergleichsForm(const std::string& pfad) {
