@@ -3,7 +3,7 @@
 // the design stays as it is, and the profile records how the sample writes numbers,
 // dates, units and totals. Parts without a placeholder keep their bytes.
 import * as ER from '../core/index.js';
-import { NS, kinder, kind, ist } from './xml.js';
+import { NS, kinder, kind, ist, alsStrikt } from './xml.js';
 import { oeffne } from './docx.js';
 import { entpackeAlle } from './paket.js';
 import { kompakt, setRange, setText } from './modell.js';
@@ -144,7 +144,12 @@ function hinweisAbsatz(quelle) {
 export async function paketSchreiben(dok, geaendert) {
   const files = await entpackeAlle(dok);
   const ser = new XMLSerializer();
-  for (const f of files) if (geaendert.has(f.name)) f.data = ser.serializeToString(dok.parts[f.name]);
+  for (const f of files) {
+    if (!geaendert.has(f.name)) continue;
+    const text = ser.serializeToString(dok.parts[f.name]);
+    // a Strict document was read under the transitional names: it is written back in its own vocabulary
+    f.data = dok.strikt ? alsStrikt(text) : text;
+  }
   return ER.zip(files.map((f) => ({ name: f.name, data: f.data })));
 }
 

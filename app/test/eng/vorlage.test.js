@@ -7,7 +7,7 @@ import './umgebung.js';
 import * as ER from '../../src/core/index.js';
 import * as ENG from '../../src/eng/index.js';
 import * as G from '../fixtures/generator.js';
-import { NS } from '../../src/eng/xml.js';
+import { NS, alsStrikt } from '../../src/eng/xml.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
 import { VERKAEUFER as V, briefkopf, fusszeile, eur, geld } from '../fixtures/korpus-hilfe.js';
@@ -501,4 +501,21 @@ test('the notation of a template: date styles, the short style of English templa
   assert.equal(ENG.vorlagenFormat({ zf: 'de' }).zahl(1234.5, 0, 4), '1.234,5');
   assert.equal(ENG.vorlagenFormat({ zf: 'de', monatStil: 'zahl' }).monat('2027-02-01', '2027-02-28'), '02/2027');
   assert.equal(ENG.vorlagenFormat({ zf: 'en', monatStil: 'en' }).monat('2024-02-01', '2024-02-29'), 'February 2024');
+});
+
+test('a Strict document stays Strict: template and filled invoice keep its vocabulary and read back', async () => {
+  const teile = G.teile(einfach(), 'docx').map((t) => (t.text && /\.xml$|\.rels$/.test(t.name) ? { ...t, text: alsStrikt(t.text) } : t));
+  const muster = await G.packe(teile);
+  assert.match((await teilBytes(muster)).get('word/document.xml'), /purl\.oclc\.org\/ooxml\/wordprocessingml\/main/);
+  const { tpl, profil } = await ENG.vorlageErzeugen(muster, STAMM, {});
+  const inv = rechnung({ positionen: pos(2) });
+  const gefuellt = await ENG.befuelle(tpl, profil, inv);
+  for (const b of [tpl, gefuellt]) {
+    const xml = (await teilBytes(b)).get('word/document.xml');
+    assert.match(xml, /purl\.oclc\.org\/ooxml\/wordprocessingml\/main/);
+    assert.doesNotMatch(xml, /schemas\.openxmlformats\.org\/wordprocessingml\/2006\/main/);
+  }
+  const z = await zurueck(gefuellt, STAMM, profil);
+  assert.deepEqual(z.rechen, []);
+  assert.equal(z.inv.nr, inv.nr);
 });
