@@ -11,6 +11,8 @@ import './ui/formular.js';
 import './ui/buch.js';
 import './ui/fehlerbericht.js';
 import './ui/feedback.js';
+import './ui/stapel.js';
+import './ui/stapel-kopflos.js';
 
 I18N.starten();
 Object.assign(window, { ER, ERP, ENG, I18N, T: I18N.T });

@@ -17,4 +17,5 @@ export * from './absender.js';
 export * from './paket.js';
 export * from './vorlage.js';
 export * from './vorlage-fuellen.js';
+export * from './korrektur.js';
 export * from './spalten.js';

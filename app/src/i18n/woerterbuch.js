@@ -5,6 +5,7 @@ import { PRUEFUNG } from './woerterbuch-pruefung.js';
 import { DATEIEN } from './woerterbuch-dateien.js';
 import { ABLAUF } from './woerterbuch-ablauf.js';
 import { VORLAGE } from './woerterbuch-vorlage.js';
+import { STAPEL } from './woerterbuch-stapel.js';
 import { ERKENNUNG } from './woerterbuch-erkennung.js';
 import { PANEL } from './woerterbuch-panel.js';
 import { ABSENDER } from './woerterbuch-absender.js';
@@ -388,4 +389,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE, ...PANEL, ...ABSENDER, ...ERKENNUNG });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE, ...STAPEL, ...PANEL, ...ABSENDER, ...ERKENNUNG });
