@@ -15,7 +15,8 @@ import { starteBrowser, neueSeite, zustimmen } from './helfer/browser.js';
 import { verapdfPruefe, pdfdetachFacturX } from '../test/helfer/verapdf.js';
 import { ciiCheckOk } from '../test/helfer/ciicheck.js';
 import { VERKAEUFER } from '../test/fixtures/korpus-hilfe.js';
-import { dokument, hineinziehen, karte, erzeugen, buch } from './ablauf-hilfe.js';
+import { dokument, hineinziehen, karte, buch } from './ablauf-hilfe.js';
+import { stapelRuhig } from './stapel-hilfe.js';
 
 let browser;
 let host;
@@ -74,7 +75,7 @@ test('a dropped Word sample is recognised and stored as a template; the card nam
   assert.match(liste, /Word/);
 });
 
-test('an invoice typed in the form: checked as typed, its .docx lands in INPUT, its conversion gives a valid ZUGFeRD PDF and a book entry', async () => {
+test('an invoice typed in the form: checked as typed, its .docx lands in INPUT, START makes a valid ZUGFeRD PDF and a book entry', async () => {
   await tabWahl(seite, 'erstellen');
   await seite.waitForSelector('#formularBox', { state: 'visible' });
   await seite.fill('#e_nr', 'NEU-2027-0007');
@@ -120,15 +121,18 @@ test('an invoice typed in the form: checked as typed, its .docx lands in INPUT, 
   assert.equal(b[0].status, 'DOCX in INPUT – START fehlt');
   assert.equal(b[0].brutto, 636.88);
 
-  // the created file converted like any other invoice
+  // START converts the created file like any other invoice in INPUT
   await tabWahl(seite, 'umwandeln');
-  await hineinziehen(seite, [{ name: 'NEU-2027-0007_Bergmann.docx', bytes: readFileSync(pfad) }]);
-  const k = await karte(seite, 'NEU-2027-0007_Bergmann.docx');
-  const kt = await k.textContent();
-  assert.match(kt, /✓ Rechnung gelesen und nachgerechnet/);
-  assert.match(kt, /Vorlage „Weber Design“/);
-  const notizen = await erzeugen(k);
-  assert.match(notizen, /NEU-2027-0007_Bergmann\.pdf – gespeichert in OUTPUT/);
+  await seite.click('#stapelAktualisieren');
+  await stapelRuhig(seite);
+  const zeile = await seite.$eval('#stapelTabelle', (t) => t.textContent);
+  assert.match(zeile, /NEU-2027-0007_Bergmann\.docx/);
+  assert.match(await seite.textContent('#stapelStart'), /▶ START \(1 Rechnung\)/);
+  await seite.click('#stapelStart');
+  await seite.waitForSelector('#stapelBericht .msg', { timeout: 300000 });
+  assert.match(await seite.textContent('#stapelBericht .msg'), /^✓ Prüfbericht dieses Laufs gespeichert/);
+  assert.ok(!existsSync(pfad), 'the original left INPUT');
+  assert.ok(existsSync(join(host.ablage, 'OUTPUT', 'Originale', 'NEU-2027-0007_Bergmann.docx')));
   const pdf = join(host.ablage, 'OUTPUT', 'NEU-2027-0007_Bergmann.pdf');
   const v = await verapdfPruefe([pdf]);
   assert.deepEqual(v.get(pdf), []);
