@@ -10,3 +10,4 @@ export * from './woerterbuch-stapel.js';
 export * from './woerterbuch-erkennung.js';
 export * from './woerterbuch-panel.js';
 export * from './woerterbuch-absender.js';
+export * from './woerterbuch-zahlung.js';

@@ -82,8 +82,6 @@ export const PRUEFUNG = Object.freeze({
   'Gesamtbetrag (z. B. „Gesamtbetrag“, „Rechnungsbetrag“, „Brutto“) nicht gefunden.':
     'Total amount (e.g. “Gesamtbetrag”, “Rechnungsbetrag”, “Brutto”, “Total”) not found.',
   'Empfängeranschrift nicht erkannt.': "Recipient's address not recognised.",
-  'Die Rechnung kündigt einen Lastschrifteinzug an („{*}“). Tarvelo kann als Zahlungsart nur eine Überweisung ausweisen; bitte die Rechnung ohne Lastschrift-Hinweis erstellen oder die E-Rechnung anders erzeugen.':
-    'The invoice announces a direct debit (“{0}”). Tarvelo can only state a bank transfer as the payment method; please write the invoice without the direct-debit note or produce the e-invoice another way.',
   'Empfängeranschrift nicht eindeutig: Vor der Positionstabelle stehen mehrere Anschriften („{*}“ und „{*}“). Bitte die eigene Anschrift in Kopf- oder Fußzeile bzw. als Absenderzeile mit „·“ schreiben oder über der Empfängeranschrift „Rechnungsempfänger“ angeben.':
     "Recipient's address not clear: there are several addresses before the table of line items (“{0}” and “{1}”). Please write your own address in the header or footer or as a sender line with “·”, or put “Rechnungsempfänger” (invoice recipient) above the recipient's address.",
   'Empfängeranschrift nicht erkannt: Die Anschrift „{*}“ vor der Positionstabelle ist offenbar die eigene (der eigene Name steht auch in Kopf- oder Fußzeile bzw. in den Firmendaten, oder Telefon, E-Mail oder Bankverbindung stehen dabei). Bitte die Anschrift des Kunden über die Positionstabelle schreiben, am besten unter „Rechnungsempfänger“.':

@@ -9,6 +9,7 @@ import { STAPEL } from './woerterbuch-stapel.js';
 import { ERKENNUNG } from './woerterbuch-erkennung.js';
 import { PANEL } from './woerterbuch-panel.js';
 import { ABSENDER } from './woerterbuch-absender.js';
+import { ZAHLUNG } from './woerterbuch-zahlung.js';
 
 const RAHMEN = {
   // Frame and tabs
@@ -389,4 +390,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE, ...STAPEL, ...PANEL, ...ABSENDER, ...ERKENNUNG });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE, ...STAPEL, ...PANEL, ...ABSENDER, ...ERKENNUNG, ...ZAHLUNG });

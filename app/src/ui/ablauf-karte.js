@@ -92,10 +92,9 @@ function summen(inv) {
   h += z('Nettobetrag', c.netto);
   for (const g of c.steuer) h += z(steuerZeile(g, inv), g.betrag);
   h += z('Gesamtbetrag', c.brutto, true);
-  if (c.vorausbezahlt > 0) {
-    h += z('abzgl. bereits gezahlt', c.vorausbezahlt);
-    h += z('Zahlbetrag', c.zahlbetrag, true);
-  }
+  if (c.vorausbezahlt > 0) h += z('abzgl. bereits gezahlt', c.vorausbezahlt);
+  if (c.bezahlt > 0) h += z('bereits bezahlt', c.bezahlt);
+  if (c.gezahlt > 0) h += z('Zahlbetrag', c.zahlbetrag, true);
   const punkte = sonderPunkte(inv, c).map((p) => '<div class="msg info">' + esc(p) + '</div>').join('');
   return '<table class="summen">' + h + '</table>' + punkte;
 }

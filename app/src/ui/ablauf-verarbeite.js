@@ -91,14 +91,21 @@ function mitVorlage(dok, stamm, vorlagen) {
 export function waehleProfil(dok, stamm, vorlagen = VORLAGEN.liste) {
   if (dok.typ === 'xlsx' && dok.blaetter.length > 1) {
     let erstes = null;
+    const gute = [];
     for (let i = 0; i < dok.blaetter.length; i++) {
       dok.blatt = i;
       const x = mitVorlage(dok, stamm, vorlagen);
-      if (!x.r.err.length) return x;
-      if (!erstes) erstes = x;
+      if (!x.r.err.length) gute.push({ i, x });
+      else if (!erstes) erstes = x;
     }
-    dok.blatt = 0;
-    return erstes;
+    if (!gute.length) {
+      dok.blatt = 0;
+      return erstes;
+    }
+    dok.blatt = gute[0].i;
+    // Two sheets that each read as an invoice: which one to convert cannot be told.
+    if (gute.length > 1) gute[0].x.r.err.push(ENG.E_BLATT_UNKLAR(gute.map((g) => dok.blaetter[g.i].name)));
+    return gute[0].x;
   }
   return mitVorlage(dok, stamm, vorlagen);
 }
@@ -202,16 +209,17 @@ export async function verarbeite(a, opt = {}) {
 
     const stamm = ausRechnung(dok);
     a.stamm = stamm;
-    const fehlt = fehltIn(stamm);
+    const { r, vorlage } = waehleProfil(dok, stamm);
+    a.r = r;
+    a.vorlage = vorlage;
+    // A direct debit or an invoice paid already asks for no transfer: no IBAN needed.
+    const ohneIban = !!(r.f?.lastschrift || r.f?.bezahlt);
+    const fehlt = fehltIn(stamm).filter((x) => !(ohneIban && x === 'IBAN'));
     if (stamm.firmaUnklar) err.push(ENG.firmaUnklarText(stamm.firmaUnklar));
     if (fehlt.length) {
       err.push('Deine eigenen Firmenangaben stehen nicht vollständig in der Rechnung: ' + fehlt.join(', ')
         + ' fehlt. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter Einstellungen hinterlegen.');
     }
-
-    const { r, vorlage } = waehleProfil(dok, stamm);
-    a.r = r;
-    a.vorlage = vorlage;
     if (r.err.length) {
       err.push(...r.err);
       warn.push(...r.warn);
@@ -242,6 +250,8 @@ export async function verarbeite(a, opt = {}) {
     const v = ER.pruefe(inv, stamm);
     err.push(...v.err);
     warn.push(...v.warn);
+    // The creditor id in force (the invoice's, else the settings') travels with the record.
+    if (inv.lastschrift) inv.lastschrift.glaeubigerId = ER.glaeubigerVon(inv, stamm);
 
     const dokText = r.items.map((it) => it.text).join('\n');
     const kompakt = ENG.kompakt(dokText);
@@ -251,7 +261,7 @@ export async function verarbeite(a, opt = {}) {
       err.push('IBAN in der Rechnung (' + ER.ibanFmt(gedruckt) + ') weicht von deinen Firmendaten ab (' + ER.ibanFmt(eigene)
         + '). Das XML muss zur gedruckten Bankverbindung passen.');
     }
-    if (!gedruckt) warn.push('Keine IBAN in der Rechnung gefunden. Ins XML kommt die IBAN aus deinen Firmendaten.');
+    if (!gedruckt && ER.brauchtIban(inv)) warn.push('Keine IBAN in der Rechnung gefunden. Ins XML kommt die IBAN aus deinen Firmendaten.');
     const steht = (x) => !!x && kompakt.includes(ENG.kompakt(x));
     if (String(stamm.ustid ?? '').trim() && String(stamm.stnr ?? '').trim() && !steht(stamm.ustid) && !steht(stamm.stnr)) {
       warn.push('Weder deine USt-IdNr. noch deine Steuernummer stehen auf der Rechnung (Pflichtangabe nach § 14 Abs. 4 Nr. 2 UStG).');
@@ -277,7 +287,10 @@ export async function verarbeite(a, opt = {}) {
       if (!still) statusKarte(a, programmName(a) + ' erstellt im Hintergrund die PDF … (das dauert einige Sekunden)', inv.nr);
       try {
         const blatt = a.excel ? dok.blaetter[dok.blatt ?? 0]?.name : '';
-        const p = await officePdf(bytes, endung(name), blatt);
+        // Several sheets: the office program gets a copy with only the invoice sheet visible.
+        const typ = endung(name);
+        const nurRechnung = a.excel && dok.blaetter.length > 1 && typ !== 'xls';
+        const p = await officePdf(nurRechnung ? await ENG.nurBlatt(bytes, typ, blatt) : bytes, typ, blatt);
         Object.assign(a, { pdfAuto: true, pdfU8auto: p.pdf, motor: p.motor, motorName: p.motorName, ersteller: p.ersteller });
         if (p.abweichend) {
           const suite = ERSTELLER[p.ersteller];
@@ -285,7 +298,8 @@ export async function verarbeite(a, opt = {}) {
             + p.motorName + ' erzeugt, weil ' + (suite || 'es') + ' auf diesem Rechner nicht installiert ist. Layout bitte prüfen (Schriften, Zeilenumbrüche, Seitenumbruch).';
           warn.push(a.layoutHinweis);
         }
-        if (a.excel && dok.blaetter.length > 1 && (p.motor === 'lo' || p.motor === 'aoo')) {
+        // An .xls cannot be rewritten here: LibreOffice would print every sheet.
+        if (a.excel && dok.blaetter.length > 1 && typ === 'xls' && (p.motor === 'lo' || p.motor === 'aoo')) {
           err.push('Die Arbeitsmappe hat ' + dok.blaetter.length + ' sichtbare Blätter. ' + p.motorName
             + ' würde alle Blätter in die PDF übernehmen. Bitte das Rechnungsblatt allein in einer Datei speichern'
             + (PRG.excel ? '' : ' oder die anderen Blätter ausblenden') + '.');

@@ -4,6 +4,7 @@ import { EMPF, dDE, ibanFmt, parseDec } from '../core/index.js';
 import { tr } from '../i18n/index.js';
 import { esc } from './basis.js';
 import { zahlUI, eurUI, preisUI, mengeUI, einheitUI } from './ablauf-format.js';
+import { zahlartPunkt } from './zahlart-text.js';
 
 /** Invoice kinds by type code. */
 export const RART = Object.freeze({
@@ -48,6 +49,8 @@ export function sonderPunkte(inv, c) {
   for (const s of inv.skonto ?? []) p.push('Skonto maschinenlesbar im XML: ' + skontoText(s));
   const typ = String(inv.typ ?? '');
   if (['326', '875', '876', '877'].includes(typ)) p.push('Rechnungsart: ' + RART[typ] + ' (Code ' + typ + ')');
+  const zahlart = zahlartPunkt(inv, c);
+  if (zahlart) p.push(zahlart);
   if (c.vorausbezahlt > 0) {
     p.push('Bereits gezahlte Abschläge/Anzahlungen ' + eurUI(c.vorausbezahlt) + ' abgezogen, Zahlbetrag ' + eurUI(c.zahlbetrag)
       + ' (im XML als BT-113/BT-115, Einzelheiten als Hinweis)');
@@ -96,10 +99,9 @@ export function betragsZeilen(inv, c) {
   const nw = (t) => (t.length <= 32 ? '<span class="nw">' + esc(t) + '</span>' : esc(t));
   z.push([nw('Netto ' + eurUI(c.netto)), ...c.steuer.map((g) => nw(steuerZeile(g, inv) + ' ' + eurUI(g.betrag)))].join(esc(' · ')));
   z.push('<b>' + esc('Gesamt ' + eurUI(c.brutto)) + '</b>');
-  if (c.vorausbezahlt > 0) {
-    z.push(esc('abzgl. bereits gezahlt ' + eurUI(c.vorausbezahlt)));
-    z.push('<b>' + esc('Zahlbetrag ' + eurUI(c.zahlbetrag)) + '</b>');
-  }
+  if (c.vorausbezahlt > 0) z.push(esc('abzgl. bereits gezahlt ' + eurUI(c.vorausbezahlt)));
+  if (c.bezahlt > 0) z.push(esc('bereits bezahlt ' + eurUI(c.bezahlt)));
+  if (c.gezahlt > 0) z.push('<b>' + esc('Zahlbetrag ' + eurUI(c.zahlbetrag)) + '</b>');
   return z.join('<br>');
 }
 

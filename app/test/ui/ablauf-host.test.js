@@ -11,6 +11,7 @@ import { KORPUS } from '../fixtures/korpus.js';
 import { verarbeite } from '../../src/ui/ablauf-verarbeite.js';
 import { bauErgebnis } from '../../src/ui/ablauf-ergebnis.js';
 import { pdfInfo } from '../../src/core/index.js';
+import { oeffneXlsx } from '../../src/eng/index.js';
 import { PRG } from '../../src/ui/programm.js';
 import { save } from '../../src/ui/speicher.js';
 import { kundenSetzen } from '../../src/ui/kunden.js';
@@ -106,21 +107,24 @@ test('no PDF is asked for in a preview, without an office program for the type, 
   }
 });
 
-test('a workbook of several sheets: the invoice sheet is asked for; LibreOffice would print every sheet', async () => {
-  const BLAETTER = 'Die Arbeitsmappe hat 2 sichtbare Blätter. LibreOffice würde alle Blätter in die PDF übernehmen. Bitte das Rechnungsblatt allein in einer Datei speichern';
-  const faelle = [
-    [{ excel: false }, 'lo', BLAETTER + ' oder die anderen Blätter ausblenden.'],
-    [{ excel: true }, 'lo', BLAETTER + '.'],
-    [{ excel: true }, 'excel', null],
-  ];
-  for (const [prg, motor, erwartet] of faelle) {
+test('a workbook of several sheets: the invoice sheet is asked for, and the office program gets a copy in which only that sheet is visible', async () => {
+  const BLAETTER = 'LibreOffice würde alle Blätter in die PDF übernehmen';
+  for (const [prg, motor] of [[{ excel: false }, 'lo'], [{ excel: true }, 'lo'], [{ excel: true }, 'excel']]) {
     Object.assign(PRG, prg);
-    const pfade = host(() => pdfAntwort({ 'X-Motor': motor, 'X-Motor-Name': motor === 'lo' ? 'LibreOffice' : 'Microsoft Excel', 'X-Ersteller': 'ms' }));
+    const pfade = [];
+    const koerper = [];
+    globalThis.fetch = async (pfad, opt) => {
+      pfade.push(pfad);
+      koerper.push(opt.body);
+      return new Response(PDF, { headers: { 'Content-Type': 'application/pdf', 'X-Motor': motor, 'X-Motor-Name': motor === 'lo' ? 'LibreOffice' : 'Microsoft Excel', 'X-Ersteller': 'ms' } });
+    };
     const a = { id: 'ahost06', docx: datei('Mit Deckblatt.xlsx', DECKBLATT) };
     const { err } = await verarbeite(a, { still: true });
     assert.deepEqual(pfade, ['api/pdf?typ=xlsx&blatt=Rechnung'], motor);
-    assert.equal(err.includes(BLAETTER + ' oder die anderen Blätter ausblenden.') || err.includes(BLAETTER + '.'), !!erwartet, motor + ' ' + err.join(' | '));
-    if (erwartet) assert.ok(err.includes(erwartet), err.join(' | '));
+    assert.ok(!err.some((e) => e.includes(BLAETTER)), motor + ' ' + err.join(' | '));
+    // The file dropped keeps both sheets; what the host converts shows the invoice sheet alone.
+    assert.deepEqual((await oeffneXlsx(DECKBLATT)).blaetter.map((b) => b.name), ['Deckblatt', 'Rechnung']);
+    assert.deepEqual((await oeffneXlsx(koerper[0])).blaetter.map((b) => b.name), ['Rechnung'], motor);
   }
 });
 

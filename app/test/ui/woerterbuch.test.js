@@ -190,9 +190,11 @@ test('recognition of documents that are no invoice or lack its header: every ref
   assert.ok(meldungen.some((m) => m.startsWith('Rechnungsnummer nicht gefunden')), meldungen.join('\n'));
   for (const de of meldungen) pruefeEnglisch(de, []);
   assert.equal(tr(ENG.W_FAELLIG).startsWith('No due date found'), true);
-  const lastschrift = ENG.E_LASTSCHRIFT('Der Betrag wird per SEPA-Lastschrift von Ihrem Konto eingezogen.');
+  const lastschrift = ENG.E_LS_MANDAT('Der Betrag wird per SEPA-Lastschrift von Ihrem Konto eingezogen.');
   pruefeEnglisch(lastschrift, ['Der Betrag wird per SEPA-Lastschrift von Ihrem Konto eingezogen.']);
-  assert.match(tr(lastschrift), /^The invoice announces a direct debit/);
+  assert.match(tr(lastschrift), /^The invoice announces a direct debit .* but names no mandate reference/);
+  const widerspruch = ENG.E_BEZAHLT_OFFEN('Betrag dankend erhalten.', 'Bitte überweisen Sie bis 19.12.2026.');
+  pruefeEnglisch(widerspruch, ['Betrag dankend erhalten.', 'Bitte überweisen Sie bis 19.12.2026.']);
 });
 
 test('refusals of a table whose header and numbers contradict, of a day the calendar lacks and of an ambiguous date are English', async () => {
