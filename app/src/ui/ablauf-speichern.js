@@ -90,6 +90,7 @@ export async function erzeugeE(a) {
       return false;
     }
     buchEintrag(a.inv, r.c, r.status, r.xml);
+    try { HAKEN.bericht(a.inv.nr, rechnungsberichtHtml({ a, erg: r })); } catch (e) { console.error(e); }
     a.fertig = true;
     a.ergebnis = r;
     await berichtAblegen(a, r);

@@ -94,20 +94,29 @@ export async function officePdf(datei, typ, blatt) {
 }
 
 // Recognition of the current sheet or text: without profile, by the footer's fingerprint, or by trying every template.
+// Several templates may share one design (the same footer): the first of them that reads the
+// document without errors wins; when none does, the first one's result is reported.
 function mitVorlage(dok, stamm, vorlagen) {
   const ohne = ENG.erkenne(dok, stamm, null);
-  const fp = ENG.kompakt(ohne.f?.footerText ?? '').slice(0, 300);
+  // the footer is read from the items: a document whose table only a profile finds has no footerText
+  const fuss = ohne.f?.footerText ?? (ohne.items ?? []).filter((it) => it.cont === 'footer').map((it) => it.text).join('\n');
+  const fp = ENG.kompakt(fuss).slice(0, 300);
+  let erstes = null;
   if (fp) {
-    const v = vorlagen.find((t) => t?.profil?.fingerprint && t.profil.fingerprint === fp);
-    if (v) return { r: ENG.erkenne(dok, stamm, v.profil), vorlage: v };
+    for (const v of vorlagen) {
+      if (!v?.profil?.fingerprint || v.profil.fingerprint !== fp) continue;
+      const r = ENG.erkenne(dok, stamm, v.profil);
+      if (!r.err.length) return { r, vorlage: v };
+      erstes ??= { r, vorlage: v };
+    }
   }
   if (!ohne.err.length) return { r: ohne, vorlage: null };
   for (const v of vorlagen) {
-    if (!v?.profil) continue;
+    if (!v?.profil || (fp && v.profil.fingerprint === fp)) continue;
     const r = ENG.erkenne(dok, stamm, v.profil);
     if (!r.err.length) return { r, vorlage: v };
   }
-  return { r: ohne, vorlage: null };
+  return erstes ?? { r: ohne, vorlage: null };
 }
 
 /** Recognises with the best template profile and, for workbooks, the best sheet. */
@@ -306,7 +315,8 @@ export async function verarbeite(a, opt = {}) {
     }
     if (typ === 'drittland' && !f.nichtSteuerbar) warn.push('Empfehlung: Hinweis „Nicht im Inland steuerbare Leistung“ auf die Rechnung schreiben.');
     const buch = load('buch', []);
-    const alt = Array.isArray(buch) ? buch.find((e) => e && e.nr === inv.nr && /fertig|erstellt|vermerkt/.test(String(e.status ?? ''))) : null;
+    // A .docx the new-invoice form made ("DOCX erstellt – PDF fehlt") is no e-invoice yet.
+    const alt = Array.isArray(buch) ? buch.find((e) => e && e.nr === inv.nr && /fertig|erstellt|vermerkt/.test(String(e.status ?? '')) && !/^DOCX/.test(String(e.status ?? ''))) : null;
     if (alt) {
       warn.push('Die Rechnungsnummer ' + inv.nr + ' wurde schon umgewandelt (' + alt.status + '). Nur erneut erzeugen, wenn die alte Fassung nicht versendet wurde.');
     }

@@ -7,6 +7,7 @@ import { ABL } from './stapel-zustand.js';
 import { verarbeite, kundeUebernehmen } from './ablauf-verarbeite.js';
 import { bauErgebnis } from './ablauf-ergebnis.js';
 import { buchEintrag } from './ablauf-speichern.js';
+import { HAKEN } from './haken.js';
 import { neueId, basis } from './ablauf-paare.js';
 import { pdfVorab } from './vorab.js';
 import { berichtName, laufName, rechnungsberichtHtml, laufberichtHtml } from './bericht-seite.js';
@@ -87,7 +88,10 @@ export async function stapelEine(e) {
     const bericht = berichtName(e.f.name);
     fertig.berichtDatei = bericht;
     try {
-      await ausgangSchreiben(bericht, rechnungsberichtHtml(fertig), 'text/html', 'bericht');
+      const html = rechnungsberichtHtml(fertig);
+      await ausgangSchreiben(bericht, html, 'text/html', 'bericht');
+      // the outgoing book keeps it too, to open it from the invoice's row
+      HAKEN.bericht(a.inv.nr, html);
     } catch (x) {
       fertig.berichtDatei = '';
       fertig.probleme.push('Prüfbericht: ' + meldung(x));

@@ -77,6 +77,14 @@ test('checks against the document: reverse-charge notes for an EU customer, an i
   assert.ok(warn.includes('Die Rechnungsnummer 2026-0142 wurde schon umgewandelt (ZUGFeRD-PDF fertig). Nur erneut erzeugen, wenn die alte Fassung nicht versendet wurde.'));
 });
 
+test('a .docx the new-invoice form made is no converted invoice: its book entry gives no warning', async () => {
+  for (const [status, gewarnt] of [['DOCX erstellt – PDF fehlt', false], ['DOCX in INPUT – START fehlt', false], ['XRechnung erstellt', true]]) {
+    save('buch', [{ nr: '2026-0142', status, kunde: 'x' }]);
+    const { warn } = await lauf('d01-freiberufler-stunden');
+    assert.equal(warn.some((w) => w.startsWith('Die Rechnungsnummer 2026-0142 wurde schon umgewandelt')), gewarnt, status);
+  }
+});
+
 test('a company outside the EU gets the recommendation for the not-taxable note', async () => {
   const { warn, a } = await lauf('o20-odt-abschnitte-seitenvorlage');
   assert.equal(a.inv.empfaengerTyp, 'drittland');
