@@ -146,6 +146,12 @@ const TEXTE = {
   de: {
     rechnung: 'Rechnung 2026-0142.docx', brief: 'Brief an Kunden.docx',
     notiz: 'Die Datei kam per E-Mail vom Kunden.',
+    vorlage: 'Weber Rechnung',
+    neu: {
+      felder: { e_nr: '2027-0001', e_k_name: 'Bergmann & Söhne GmbH', e_k_strasse: 'Am Hafen 7', e_k_plz: '20457', e_k_ort: 'Hamburg',
+        e_datum: '2027-01-15', e_faellig: '2027-01-29', e_von: '2027-01-04', e_bis: '2027-01-12' },
+      posten: [['3', 'Std.', 'Beratung Lagerlogistik', '120', '19'], ['1', 'Pausch.', 'Reisekosten Hamburg', '85', '19']],
+    },
     stapel: [
       ['Bad Schmidt.docx', () => dokument('d02-handwerker-material-lohn')],
       ['Kaffee Oktober.ods', () => dokument('s10-ods-kaffee')],
@@ -156,6 +162,12 @@ const TEXTE = {
   en: {
     rechnung: 'Invoice 2026-0142.docx', brief: 'Letter to customer.docx',
     notiz: 'The customer sent this file by e-mail.',
+    vorlage: 'Weber invoice',
+    neu: {
+      felder: { e_nr: '2027-0001', e_k_name: 'Bergmann & Söhne GmbH', e_k_strasse: 'Am Hafen 7', e_k_plz: '20457', e_k_ort: 'Hamburg',
+        e_datum: '2027-01-15', e_faellig: '2027-01-29', e_von: '2027-01-04', e_bis: '2027-01-12' },
+      posten: [['3', 'Std.', 'Beratung Lagerlogistik', '120', '19'], ['1', 'Pausch.', 'Reisekosten Hamburg', '85', '19']],
+    },
     stapel: [
       ['Bathroom Schmidt.docx', () => dokument('d02-handwerker-material-lohn')],
       ['Coffee October.ods', () => dokument('s10-ods-kaffee')],
@@ -242,6 +254,40 @@ async function rundgang(sprache) {
     await seite.evaluate(() => window.scrollTo(0, 0));
     await bild(seite, 'einstellungen', sprache);
     await bild(seite, 'ordner', sprache, await seite.$('#ordnerKarte'));
+
+    // Templates: the converted Word invoice learnt as a template for new invoices.
+    await seite.click('#nav [data-t="vorlagen"]');
+    await seite.setInputFiles('#vorlageWahl', { name: t.rechnung, mimeType: 'application/octet-stream', buffer: rechnungDocx });
+    await seite.waitForSelector('#lernKarte');
+    await seite.fill('#vorlageName', t.vorlage);
+    await bild(seite, 'vorlage-lernen', sprache, await seite.$('#lernKarte'));
+    await seite.click('#vorlageSpeichern');
+    await seite.waitForSelector('#gesetztePlatzhalter');
+    await bild(seite, 'vorlagen', sprache, await seite.$('#vorlagenListe'));
+
+    // A new invoice typed into the form, checked while typing, its .docx put into INPUT.
+    await seite.click('#nav [data-t="erstellen"]');
+    await seite.waitForSelector('#formularBox', { state: 'visible' });
+    for (const [feld, wert] of Object.entries(t.neu.felder)) await seite.fill('#' + feld, wert);
+    for (let i = 0; i < t.neu.posten.length; i++) {
+      if (i) await seite.click('#posNeu');
+      const [m, e, b, pr, u] = t.neu.posten[i];
+      await seite.fill(`[data-p="${i}"][data-f="menge"]`, m);
+      await seite.selectOption(`[data-p="${i}"][data-f="einheit"]`, e);
+      await seite.fill(`[data-p="${i}"][data-f="bezeichnung"]`, b);
+      await seite.fill(`[data-p="${i}"][data-f="preis"]`, pr);
+      await seite.selectOption(`[data-p="${i}"][data-f="ust"]`, u);
+    }
+    await seite.waitForFunction(() => !document.getElementById('erzeugen')?.disabled);
+    await bild(seite, 'neue-rechnung', sprache, await seite.$('#t-erstellen'));
+    await seite.click('#erzeugen');
+    await seite.waitForSelector('#erzeugenErg .msg');
+    assert.ok(readdirSync(input).some((n) => n.endsWith('.docx')), 'the new invoice is in INPUT');
+
+    // The outgoing book: the converted invoices and the one just created.
+    await seite.click('#nav [data-t="buch"]');
+    await seite.waitForSelector('#buchTabelle');
+    await bild(seite, 'ausgangsbuch', sprache, await seite.$('#t-buch'));
 
     // The buyer of the converted invoice was taken over into the customers.
     await seite.click('#nav [data-t="kunden"]');

@@ -165,8 +165,8 @@ Antwort ausgangRoute(AblageOrdner& ab, const Anfrage& a) {
       ordner = ab.inGesperrt();
       label = "INPUT";
     } else if (ziel == "vorlagen") {
-      if (e != ".xlsx" && e != ".ods")
-        return jsonFehler(400, "In OUTPUT\\Vorlagen werden nur .xlsx- und .ods-Dateien abgelegt.");
+      if (e != ".xlsx" && e != ".ods" && e != ".kvv")
+        return jsonFehler(400, "In OUTPUT\\Vorlagen werden nur .xlsx-, .ods- und .kvv-Dateien abgelegt.");
       ordner = aus / "Vorlagen";
       label = "OUTPUT\\Vorlagen";
     } else {
@@ -174,7 +174,8 @@ Antwort ausgangRoute(AblageOrdner& ab, const Anfrage& a) {
       label = "OUTPUT";
     }
   }
-  bool endungOk = istErgebnisEndung(e) || (ziel == "vorlagen" && (e == ".xlsx" || e == ".ods"));
+  // corrected copies and exported template files live in OUTPUT\Vorlagen only
+  bool endungOk = istErgebnisEndung(e) || (ziel == "vorlagen" && (e == ".xlsx" || e == ".ods" || e == ".kvv"));
   if (!sichererName(name) || !endungOk) return jsonFehler(400, "Ungültiger Dateiname: " + name);
   if (a.body.empty() || a.body.size() > MAX_DATEI) return jsonFehler(400, "Leere oder zu große Datei.");
 

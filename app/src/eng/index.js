@@ -16,6 +16,8 @@ export * from './erkenne-steuer.js';
 export * from './bauen.js';
 export * from './absender.js';
 export * from './paket.js';
+export * from './vorlage.js';
+export * from './vorlage-fuellen.js';
 export * from './korrektur.js';
 export * from './spalten.js';
 export * from './blaetter.js';

@@ -5,18 +5,50 @@ import * as ER from '../core/index.js';
 import * as ERP from '../pdftext/index.js';
 import * as ENG from '../eng/index.js';
 import { api } from './api.js';
-import { PRG } from './programm.js';
+import { PRG, programmName } from './programm.js';
+
+export { programmName };
 import { fehltIn, ausRechnung } from './stamm.js';
 import { findeKunde, kundeSpeichern } from './kunden.js';
 import { VORLAGEN, load } from './speicher.js';
-import { endung, TABELLE_RE } from './ablauf-paare.js';
+import { endung } from './ablauf-paare.js';
 import { eurUI } from './ablauf-format.js';
+import { keineRechnung } from './ablauf-urteil.js';
 import { ERSTELLER } from './bericht.js';
-import { statusKarte, zeige } from './ablauf-karte.js';
+import { statusKarte, zeige, KARTE_HAKEN } from './ablauf-karte.js';
 
 const NUR_PROGRAMM = 'Die Formate .doc, .xls und .rtf liest nur das Programm (Tarvelo.exe). Alternativ in Word, Excel oder LibreOffice als .docx, .xlsx oder .odt speichern.';
 const FORMELN_OHNE_WERT = 'Die Excel-Datei enthält Formeln ohne gespeicherte Ergebnisse. Bitte die Datei einmal in Excel öffnen und speichern.';
-const TIPP_RUNDEN = 'Tipp: Die Beträge werden oft ungerundet weitergerechnet, gedruckt aber gerundet. Dann passen Summe und Steuer nicht mehr exakt zusammen. Abhilfe: die Formeln runden, z. B. =RUNDEN(Menge*Preis;2) und =RUNDEN(Zwischensumme*19%;2). Das erledigt der Knopf „Korrigierte Kopie mit RUNDEN“ für dich.';
+const TIPP_RUNDEN_OHNE = 'Tipp: Die Beträge werden oft ungerundet weitergerechnet, gedruckt aber gerundet. Dann passen Summe und Steuer nicht mehr exakt zusammen. Abhilfe: die Formeln runden, z. B. =RUNDEN(Menge*Preis;2) und =RUNDEN(Zwischensumme*19%;2).';
+const TIPP_RUNDEN = TIPP_RUNDEN_OHNE + ' Das erledigt der Knopf „Korrigierte Kopie mit RUNDEN“ für dich.';
+
+/** What of the seller's own data is missing, and where to put it. */
+export function firmenLuecke(fehlt) {
+  return (fehlt.length === 1 ? 'In der Rechnung fehlt eine deiner eigenen Firmenangaben: ' : 'In der Rechnung fehlen deine eigenen Firmenangaben: ')
+    + fehlt.join(', ') + '. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter „Einstellungen“ hinterlegen.';
+}
+
+/** An error of our own wording: passed on as it stands. */
+const eigen = (text) => Object.assign(new Error(text), { eigen: true });
+
+const ART = { docx: 'Word-Dokument', xlsx: 'Excel-Arbeitsmappe', xlsm: 'Excel-Arbeitsmappe', odt: 'OpenDocument-Text', ods: 'OpenDocument-Tabelle' };
+
+/** A reader's failure in a sentence that says which file and what to do. */
+export function oeffnenFehler(name, e) {
+  if (e?.eigen) return e.message;
+  const art = ART[endung(name)] ?? 'Office-Datei';
+  return '„' + name + '“ lässt sich nicht als ' + art + ' öffnen. Grund: ' + fehlerText(e)
+    + ' Bitte die Datei im Office-Programm öffnen, neu speichern und erneut hierher ziehen.';
+}
+
+/** A PDF that cannot be read: whose it is, why, and what to do. */
+export function pdfFehler(a, e) {
+  const grund = fehlerText(e).replace(/^PDF:\s*/, '');
+  return a.pdfAuto || !a.pdf
+    ? 'Die PDF von ' + programmName(a) + ' lässt sich nicht lesen. Grund: ' + grund
+      + ' Bitte die Datei erneut hierher ziehen; hilft das nicht, die PDF selbst als PDF/A speichern und dazulegen.'
+    : '„' + a.pdf.name + '“ lässt sich nicht als PDF lesen. Grund: ' + grund + ' Bitte die PDF neu als PDF/A speichern und erneut hierher ziehen.';
+}
 
 const bytesVon = async (datei) => (datei instanceof Uint8Array ? datei : new Uint8Array(await datei.arrayBuffer()));
 const fehlerText = (e) => (e && e.message ? e.message : String(e));
@@ -26,12 +58,12 @@ export async function oeffneDatei(bytes, name) {
   const typ = endung(name);
   if (typ === 'odt') return ENG.oeffneOdt(bytes);
   if (typ === 'doc' || typ === 'xls' || typ === 'rtf') {
-    if (!PRG.da) throw new Error(NUR_PROGRAMM);
+    if (!PRG.da) throw eigen(NUR_PROGRAMM);
     let antwort;
     try {
       antwort = await api('api/lesekopie?typ=' + typ, { method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: bytes });
     } catch (e) {
-      throw new Error('Lesekopie: ' + fehlerText(e));
+      throw eigen('Lesekopie: ' + fehlerText(e));
     }
     const format = (antwort.headers.get('X-Format') || 'docx').toLowerCase();
     // The reading copy lives only in memory.
@@ -39,7 +71,7 @@ export async function oeffneDatei(bytes, name) {
   }
   if (typ === 'xlsx' || typ === 'xlsm' || typ === 'ods') {
     const dok = typ === 'ods' ? await ENG.oeffneOds(bytes) : await ENG.oeffneXlsx(bytes);
-    if (dok.blaetter.some((b) => b.ohneWert > 0)) throw new Error(FORMELN_OHNE_WERT);
+    if (dok.blaetter.some((b) => b.ohneWert > 0)) throw eigen(FORMELN_OHNE_WERT);
     return dok;
   }
   return ENG.oeffne(bytes);
@@ -62,20 +94,29 @@ export async function officePdf(datei, typ, blatt) {
 }
 
 // Recognition of the current sheet or text: without profile, by the footer's fingerprint, or by trying every template.
+// Several templates may share one design (the same footer): the first of them that reads the
+// document without errors wins; when none does, the first one's result is reported.
 function mitVorlage(dok, stamm, vorlagen) {
   const ohne = ENG.erkenne(dok, stamm, null);
-  const fp = ENG.kompakt(ohne.f?.footerText ?? '').slice(0, 300);
+  // the footer is read from the items: a document whose table only a profile finds has no footerText
+  const fuss = ohne.f?.footerText ?? (ohne.items ?? []).filter((it) => it.cont === 'footer').map((it) => it.text).join('\n');
+  const fp = ENG.kompakt(fuss).slice(0, 300);
+  let erstes = null;
   if (fp) {
-    const v = vorlagen.find((t) => t?.profil?.fingerprint && t.profil.fingerprint === fp);
-    if (v) return { r: ENG.erkenne(dok, stamm, v.profil), vorlage: v };
+    for (const v of vorlagen) {
+      if (!v?.profil?.fingerprint || v.profil.fingerprint !== fp) continue;
+      const r = ENG.erkenne(dok, stamm, v.profil);
+      if (!r.err.length) return { r, vorlage: v };
+      erstes ??= { r, vorlage: v };
+    }
   }
   if (!ohne.err.length) return { r: ohne, vorlage: null };
   for (const v of vorlagen) {
-    if (!v?.profil) continue;
+    if (!v?.profil || (fp && v.profil.fingerprint === fp)) continue;
     const r = ENG.erkenne(dok, stamm, v.profil);
     if (!r.err.length) return { r, vorlage: v };
   }
-  return { r: ohne, vorlage: null };
+  return erstes ?? { r: ohne, vorlage: null };
 }
 
 /** Recognises with the best template profile and, for workbooks, the best sheet. */
@@ -112,15 +153,6 @@ export function typAusDokument(f, land) {
   return null;
 }
 
-/** Name of the program that makes (or would make) the PDF of the job. */
-export function programmName(a) {
-  if (a.motorName) return a.motorName;
-  const n = a.docx?.name ?? '';
-  if (/\.(odt|ods)$/i.test(n)) return 'LibreOffice/OpenOffice';
-  if (TABELLE_RE.test(n)) return 'Excel';
-  return 'Word';
-}
-
 /** The four forms a total may take in PDF text, without white space. */
 export function betragsFormen(v) {
   const de = ER.fmtDE(v);
@@ -137,23 +169,23 @@ export function pdfVergleich(text, nr, brutto) {
   return { lesbar: true, nrOk, betragOk, text: t };
 }
 
-function kundeBestimmen(a, r, opt) {
+// The buyer as the document names it, laid over a stored customer of that name. Nothing is
+// stored here: a customer is taken over only once its invoice became an e-invoice.
+function kundeBestimmen(a, r) {
   const f = r.f;
   const adr = ENG.zerlegeAdresse(f.adresse ?? []);
   let kunde = findeKunde(adr.name);
   const docTyp = typAusDokument(f, adr.land);
   const leitweg = f.leitweg?.value ?? '';
   const ustid = f.kundeUstid ?? '';
+  a.kundeUebernahme = null;
   if (!kunde) {
     const typ = docTyp || 'inland';
     kunde = {
       name: adr.name, zusatz: adr.zusatz, strasse: adr.strasse, plz: adr.plz, ort: adr.ort, land: adr.land,
       empfaengerTyp: typ, format: ER.EMPF[typ].format, leitwegId: leitweg, ustid, email: '',
     };
-    if (!opt.vorschau && adr.name) {
-      kundeSpeichern(kunde);
-      a.kundeNeu = true;
-    }
+    if (adr.name) a.kundeUebernahme = { kunde, neu: true };
   } else if (docTyp && kunde.empfaengerTyp !== docTyp) {
     kunde = {
       ...kunde,
@@ -162,9 +194,19 @@ function kundeBestimmen(a, r, opt) {
       leitwegId: leitweg || kunde.leitwegId || '',
       ustid: ustid || kunde.ustid || '',
     };
-    if (!opt.vorschau) kundeSpeichern(kunde, kunde.name);
+    a.kundeUebernahme = { kunde, neu: false };
   }
   return { adr, kunde };
+}
+
+/** After the e-invoice is stored: the buyer enters the customers (or its stored type is updated). */
+export function kundeUebernehmen(a) {
+  const u = a?.kundeUebernahme;
+  if (!u) return false;
+  kundeSpeichern(u.kunde, u.neu ? undefined : u.kunde.name);
+  a.kundeUebernahme = null;
+  if (u.neu) a.kundeNeu = true;
+  return true;
 }
 
 /** Reads, recognises, checks and compares one job; gives {err, warn}. */
@@ -193,7 +235,12 @@ export async function verarbeite(a, opt = {}) {
     if (!still) statusKarte(a, 'Wird gelesen …');
     const name = a.docx.name;
     const bytes = await bytesVon(a.docx);
-    const dok = await oeffneDatei(bytes, name);
+    let dok;
+    try {
+      dok = await oeffneDatei(bytes, name);
+    } catch (e) {
+      throw eigen(oeffnenFehler(name, e));
+    }
     a.dok = dok;
     a.excel = dok.typ === 'xlsx';
     if (a.excel && dok.blaetter.length > 1) waehleProfil(dok, ausRechnung(dok));
@@ -208,11 +255,11 @@ export async function verarbeite(a, opt = {}) {
     const fehlt = fehltIn(stamm).filter((x) => !(ohneIban && x === 'IBAN'));
     if (stamm.firmaUnklar) err.push(ENG.firmaUnklarText(stamm.firmaUnklar));
     if (fehlt.length) {
-      err.push('Deine eigenen Firmenangaben stehen nicht vollständig in der Rechnung: ' + fehlt.join(', ')
-        + ' fehlt. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter Einstellungen hinterlegen.');
+      err.push(firmenLuecke(fehlt));
     }
     if (r.err.length) {
-      err.push(...r.err);
+      const kein = keineRechnung(r.err, name, (r.items ?? []).map((it) => it.text).join('\n'));
+      err.push(...(kein ? [kein] : r.err));
       warn.push(...r.warn);
       if (!still) zeige(a, err, warn);
       return { err, warn };
@@ -222,7 +269,7 @@ export async function verarbeite(a, opt = {}) {
     warn.push(...r.warn);
     a.inv = inv;
     const f = r.f;
-    const { adr, kunde } = kundeBestimmen(a, r, opt);
+    const { adr, kunde } = kundeBestimmen(a, r);
     const typ = kunde.empfaengerTyp || 'inland';
     inv.kunde = {
       name: adr.name, zusatz: adr.zusatz, strasse: adr.strasse, plz: adr.plz, ort: adr.ort,
@@ -236,7 +283,8 @@ export async function verarbeite(a, opt = {}) {
 
     const rechen = ENG.nachrechnen(inv, r, typ);
     err.push(...rechen);
-    if (a.excel && rechen.length) warn.push(TIPP_RUNDEN);
+    // The tip names the button only where the card shows it.
+    if (a.excel && rechen.length) warn.push(r.rundung?.length && KARTE_HAKEN.korrKopie ? TIPP_RUNDEN : TIPP_RUNDEN_OHNE);
 
     const v = ER.pruefe(inv, stamm);
     err.push(...v.err);
@@ -267,7 +315,8 @@ export async function verarbeite(a, opt = {}) {
     }
     if (typ === 'drittland' && !f.nichtSteuerbar) warn.push('Empfehlung: Hinweis „Nicht im Inland steuerbare Leistung“ auf die Rechnung schreiben.');
     const buch = load('buch', []);
-    const alt = Array.isArray(buch) ? buch.find((e) => e && e.nr === inv.nr && /fertig|erstellt|vermerkt/.test(String(e.status ?? ''))) : null;
+    // A .docx the new-invoice form made ("DOCX erstellt – PDF fehlt") is no e-invoice yet.
+    const alt = Array.isArray(buch) ? buch.find((e) => e && e.nr === inv.nr && /fertig|erstellt|vermerkt/.test(String(e.status ?? '')) && !/^DOCX/.test(String(e.status ?? ''))) : null;
     if (alt) {
       warn.push('Die Rechnungsnummer ' + inv.nr + ' wurde schon umgewandelt (' + alt.status + '). Nur erneut erzeugen, wenn die alte Fassung nicht versendet wurde.');
     }
@@ -330,12 +379,20 @@ export async function verarbeite(a, opt = {}) {
         }
         a.pdfU8 = pdf;
       } catch (e) {
-        err.push('PDF: ' + fehlerText(e));
+        err.push(pdfFehler(a, e));
       }
     }
   } catch (e) {
     err.push(fehlerText(e));
   }
+  // Each message once per card, in the order it first came.
+  einmal(err);
+  einmal(warn);
   if (!still) zeige(a, err, warn);
   return { err, warn };
+}
+
+function einmal(liste) {
+  const ohne = [...new Set(liste)];
+  liste.splice(0, liste.length, ...ohne);
 }

@@ -93,8 +93,9 @@ test('no PDF is asked for in a preview, without an office program for the type, 
 
   PRG.lo = true;
   const faelle = [
-    [json(503, { fehler: 'Word ist gerade beschäftigt. Bitte gleich noch einmal versuchen.' }), 'a.docx', 'PDF über Word: Word ist gerade beschäftigt. Bitte gleich noch einmal versuchen.'],
-    [{ status: 500, body: 'kaputt' }, 'a.docx', 'PDF über Word: Fehler 500'],
+    // Only LibreOffice is there: it is the program the message names, not the one the file suggests.
+    [json(503, { fehler: 'LibreOffice ist gerade beschäftigt. Bitte gleich noch einmal versuchen.' }), 'a.docx', 'PDF über LibreOffice: LibreOffice ist gerade beschäftigt. Bitte gleich noch einmal versuchen.'],
+    [{ status: 500, body: 'kaputt' }, 'a.docx', 'PDF über LibreOffice: Das Programm hat die Anfrage abgelehnt (Fehler 500). Bitte es noch einmal versuchen; hilft das nicht, Tarvelo neu starten.'],
     [json(500, { fehler: 'soffice lief zu lange.' }), 'a.odt', null],
   ];
   for (const [antwort, name, erwartet] of faelle) {
@@ -102,7 +103,7 @@ test('no PDF is asked for in a preview, without an office program for the type, 
     const bytes = name.endsWith('.odt') ? Buffer.from(await G.erzeuge(eintrag('o08-odt-rahmen').desc, 'odt')) : DOCX;
     const a = { id: 'ahost05', docx: datei(name, bytes) };
     const { err } = await verarbeite(a, { still: true });
-    assert.deepEqual(err, [erwartet ?? 'PDF über LibreOffice/OpenOffice: soffice lief zu lange.'], name);
+    assert.deepEqual(err, [erwartet ?? 'PDF über LibreOffice: soffice lief zu lange.'], name);
     assert.equal(a.warteAufPdf, false, 'a job with errors waits for nothing');
   }
 });
@@ -138,7 +139,7 @@ test('old formats in program mode: the reading copy in the format the host names
 
   const faelle = [
     [json(422, { fehler: 'Die Datei ist beschädigt.' }), 'Lesekopie: Die Datei ist beschädigt.'],
-    [{ status: 502, body: '' }, 'Lesekopie: Fehler 502'],
+    [{ status: 502, body: '' }, 'Lesekopie: Das Programm hat die Anfrage abgelehnt (Fehler 502). Bitte es noch einmal versuchen; hilft das nicht, Tarvelo neu starten.'],
   ];
   for (const [antwort, erwartet] of faelle) {
     host(() => antwort);

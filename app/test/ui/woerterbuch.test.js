@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import * as ER from '../../src/core/index.js';
 import * as ENG from '../../src/eng/index.js';
-import { uebersetzer, norm } from '../../src/i18n/uebersetzen.js';
+import { uebersetzer, norm, englischeNotation } from '../../src/i18n/uebersetzen.js';
 import { EN } from '../../src/i18n/woerterbuch.js';
 import { verarbeite } from '../../src/ui/ablauf-verarbeite.js';
 import { save } from '../../src/ui/speicher.js';
@@ -34,12 +34,16 @@ function deutschRest(en, werte = []) {
 // Amounts, dates and numbers in a message: they must come through untouched.
 const zahlen = (de) => de.match(/-?\d[\d.,]*(?: €)?/g) ?? [];
 
+// A figure comes out in English notation; what the document printed (quoted) stays as it is.
+const inEnglisch = (de, w) => (de.includes('„' + w + '“') ? String(w) : englischeNotation(String(w)));
+
 function pruefeEnglisch(de, werte = zahlen(de)) {
   const en = trText(de);
   assert.notEqual(en, de, 'not translated: ' + de);
-  const rest = deutschRest(en, werte);
+  const erwartet = werte.map((w) => inEnglisch(de, w));
+  const rest = deutschRest(en, erwartet);
   assert.equal(rest, null, `German “${rest}” left in: ${en}\n(from: ${de})`);
-  for (const w of werte) assert.ok(en.includes(String(w)), `value ${w} lost in: ${en}`);
+  for (const w of erwartet) assert.ok(en.includes(w), `value ${w} lost in: ${en}`);
   return en;
 }
 
@@ -368,7 +372,7 @@ test('the pieces of the card around its marked-up values, and the notes on store
     ['⏳ Excel erstellt im Hintergrund die PDF … (das dauert einige Sekunden)', '⏳ Excel is making the PDF in the background … (this takes a few seconds)'],
     ['aus Word (als PDF/A gespeichert). Einfach oben dazuziehen.', 'from Word (saved as PDF/A). Just add it above.'],
     ['MwSt. 19 % (Reverse-Charge)', 'VAT 19 % (reverse charge)'],
-    ['· MwSt. 0 % (Kleinunternehmer, § 19 UStG) 0,00 €', '· VAT 0 % (small business, § 19 UStG) 0,00 €'],
+    ['· MwSt. 0 % (Kleinunternehmer, § 19 UStG) 0,00 €', '· VAT 0 % (small business, § 19 UStG) €0.00'],
     ['– gespeichert in „Rechnungen 2026“', '– saved in “Rechnungen 2026”'],
     ['– nicht gespeichert (Datei existiert bereits)', '– not saved (the file already exists)'],
     ['– Speichern im Ordner fehlgeschlagen (NotAllowedError). Die Datei wurde stattdessen heruntergeladen.',
