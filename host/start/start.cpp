@@ -103,6 +103,7 @@ int starte(int argc, char** argv) {
   // Ctrl+C or a closed terminal takes the same ordered way out as api/ende;
   // in place before the first request can be answered.
   plattform::beiEndeAnfrage([d = dienst.get()] { d->beenden(); });
+  dienst->anbindung.httpAusgelastet = [&http] { return http.ausgelastet(); };
   http.starte(*dienst);
   protokoll(std::string("Start Version ") + VERSION);
 
