@@ -154,10 +154,20 @@ std::string haengeAn(const fs::path& datei, std::string_view bytes, fs::perms) {
 }
 
 std::string legeOrdnerAn(const fs::path& ordner, fs::perms) {
-  std::error_code ec;
-  fs::create_directories(ordner, ec);
-  if (ec) return "mkdir " + win::text(ordner) + ": " + ec.message();
-  if (!fs::is_directory(ordner, ec)) return "mkdir " + win::text(ordner) + ": kein Ordner";
+  // Folder by folder through the long form, so deep folders work too.
+  fs::path bisher;
+  for (const fs::path& teil : fs::absolute(ordner)) {
+    bisher /= teil;
+    if (!bisher.has_relative_path()) continue;  // the drive or share
+    std::wstring w = win::lang(bisher);
+    DWORD a = GetFileAttributesW(w.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES) {
+      if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return "mkdir " + win::text(ordner) + ": kein Ordner";
+      continue;
+    }
+    if (!CreateDirectoryW(w.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return "mkdir " + win::text(ordner) + ": " + systemFehler(GetLastError());
+  }
   return {};
 }
 
