@@ -23,6 +23,13 @@ stimmt() { [ -f "$1" ] && [ "$(sha256sum "$1" | cut -d' ' -f1)" = "$2" ]; }
 
 if stimmt "$ZIEL/httplib.h" "$KOPF_SHA256"; then exit 0; fi
 
+for befehl in curl tar xz sha256sum; do
+  if ! command -v "$befehl" >/dev/null; then
+    echo "cpp-httplib $VERSION: $befehl fehlt (tools/installiere.sh run installiert es)." >&2
+    exit 1
+  fi
+done
+
 # The Debian mirrors apt is set up with, in the order apt lists them
 # (one-line "deb URI suite" entries and deb822 "URIs:" fields).
 spiegel() {

@@ -7,11 +7,10 @@ set -euo pipefail
 art=${1:-run}
 cd "$(dirname "$0")/.."
 
-brauche=(g++ cmake make pkg-config curl xz-utils nlohmann-json3-dev zlib1g-dev libssl-dev nodejs npm)
+brauche=(g++ cmake make curl xz-utils nlohmann-json3-dev zlib1g-dev libssl-dev nodejs npm)
 if [ "$art" = test ]; then
   brauche+=(libgtest-dev chromium libreoffice-writer libreoffice-calc default-jre-headless maven
-            libsaxonhe-java libxml2-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation unzip
-            iproute2 util-linux)
+            libsaxonhe-java libxml2-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation unzip)
 fi
 
 if [ "$art" = test ] || [ "$art" = windows ]; then

@@ -11,6 +11,8 @@ import { absender } from '../src/eng/absender.js';
 import { erzeuge } from '../test/fixtures/generator.js';
 import { KORPUS } from '../test/fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../test/fixtures/korpus-erkennung.js';
+import { KORPUS_FORMEN } from '../test/fixtures/korpus-formen.js';
+import { KORPUS_NEU } from '../test/fixtures/korpus-neu.js';
 import { rechne, eur, geld, menge, VERKAEUFER as V, KUNDEN as K, briefkopf, fusszeile, absenderzeile, adressZeilenDE } from '../test/fixtures/korpus-hilfe.js';
 
 const OEFFNER = { docx: oeffne, odt: oeffneOdt, xlsx: oeffneXlsx, ods: oeffneOds };
@@ -36,8 +38,9 @@ function median(dok) {
   return zeiten[Math.floor(zeiten.length / 2)];
 }
 
-// A Word invoice with n positions at 19 %, the sums after the table.
-function grosseRechnung(n) {
+// A Word invoice with n positions at 19 %, the sums after the table; with `irrefuehrend` the
+// quantity column is headed "Std. gesamt", so the columns are assigned by their arithmetic.
+function grosseRechnung(n, irrefuehrend = false) {
   const r = rechne(Array.from({ length: n }, (_, i) => ({ bez: `Artikel ${i + 1}, Ausführung ${i % 7}`, menge: 1 + (i % 9), preis: 3.5 + (i % 40) * 1.25, rate: 19 })));
   return {
     kopf: briefkopf(V.kraemer),
@@ -45,7 +48,7 @@ function grosseRechnung(n) {
     inhalt: [
       { box: [absenderzeile(V.kraemer), ...adressZeilenDE(K.becker)] },
       'Rechnung Nr. GR-2026-1', 'Datum: 10.12.2026', 'Lieferdatum: 09.12.2026',
-      { tabelle: [['Pos.', 'Bezeichnung', 'Menge', 'Einzelpreis', 'Gesamt'],
+      { tabelle: [['Pos.', 'Bezeichnung', irrefuehrend ? 'Std. gesamt' : 'Menge', 'Einzelpreis', irrefuehrend ? 'Betrag' : 'Gesamt'],
         ...r.zeilen.map((z, i) => [String(i + 1), z.bez, menge(z.menge), geld(z.preis), geld(z.netto)])] },
       `Nettobetrag ${eur(r.netto)}`, `zzgl. 19 % MwSt. ${eur(r.ust[0].betrag)}`, `Gesamtbetrag ${eur(r.brutto)}`,
       'Zahlbar innerhalb von 14 Tagen ohne Abzug.',
@@ -55,7 +58,7 @@ function grosseRechnung(n) {
 
 const zeilen = [];
 const alle = [];
-for (const e of [...KORPUS, ...KORPUS_ERKENNUNG]) {
+for (const e of [...KORPUS, ...KORPUS_ERKENNUNG, ...KORPUS_FORMEN, ...KORPUS_NEU]) {
   const dok = await OEFFNER[e.format](await erzeuge(e.desc, e.format));
   if (e.blatt !== undefined) dok.blatt = e.blatt;
   const ms = median(dok);
@@ -66,13 +69,15 @@ alle.sort((a, b) => a - b);
 console.log('erkenne + zuRechnung + nachrechnen + absender, Median je Rechnung:');
 console.log(zeilen.join('\n'));
 console.log(`Korpus: Median ${alle[Math.floor(alle.length / 2)].toFixed(2)} ms, größter Wert ${alle[alle.length - 1].toFixed(2)} ms (Budget 50 ms)`);
-console.log('\nWachstum mit der Zahl der Positionen:');
+for (const irrefuehrend of [false, true]) {
+console.log(irrefuehrend ? '\nWachstum, Spalten nach ihrer Rechnung zugeordnet („Std. gesamt“ über der Menge):' : '\nWachstum mit der Zahl der Positionen:');
 let vorher = null;
 for (const n of [30, 100, 300]) {
-  const dok = await oeffne(await erzeuge(grosseRechnung(n), 'docx'));
+  const dok = await oeffne(await erzeuge(grosseRechnung(n, irrefuehrend), 'docx'));
   const fehler = lauf(dok);
   if (fehler.length) throw new Error(`${n} Positionen: ${fehler.join(' ')}`);
   const ms = median(dok);
   console.log(`${String(n).padStart(4)} Positionen ${ms.toFixed(2).padStart(8)} ms  ${(ms / n).toFixed(3)} ms je Position${vorher ? `  (×${(ms / vorher.ms).toFixed(1)} bei ×${(n / vorher.n).toFixed(1)} Positionen)` : ''}`);
   vorher = { n, ms };
+}
 }

@@ -71,20 +71,14 @@ void uebertrage(Antwort&& r, httplib::Response& res) {
 bool vorab(Dienst& d, const httplib::Request& req, httplib::Response& res) {
   auto& roh = const_cast<httplib::Request&>(req);  // the library's own, non-const object
   std::uint64_t laenge = 0;
-  std::optional<Antwort> r;
-  if (!laengeVon(req, laenge)) {
-    r = fehlerText(400, "Ungültige Länge der Anfrage.");
+  const bool laengeOk = laengeVon(req, laenge);
+  std::optional<Antwort> r = vorpruefe(d, kopfVon(req), laenge);
+  if (!r && (!laengeOk || req.get_header_value("Content-Type").rfind("multipart/", 0) == 0)) {
+    // A length that is no number or given twice; form bodies, which the
+    // library would parse itself.
+    r = laengeOk ? fehlerText(415, "Formular-Anfragen werden nicht angenommen.")
+                 : fehlerText(400, "Ungültige Länge der Anfrage.");
     for (const auto& [k, v] : SCHUTZ_KOEPFE) r->kopf[k] = v;
-  } else {
-    Anfrage kopf = kopfVon(req);
-    // Form bodies would be parsed by the library itself.
-    const std::string art = req.get_header_value("Content-Type");
-    if (art.rfind("multipart/", 0) == 0 && kopf.kopfWert("Host") == HOST_KOPF) {
-      r = fehlerText(415, "Formular-Anfragen werden nicht angenommen.");
-      for (const auto& [k, v] : SCHUTZ_KOEPFE) r->kopf[k] = v;
-    } else {
-      r = vorpruefe(d, kopf, laenge);
-    }
   }
   if (!r) {
     if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
@@ -94,8 +88,8 @@ bool vorab(Dienst& d, const httplib::Request& req, httplib::Response& res) {
   roh.headers.erase("Transfer-Encoding");
   roh.headers.erase("Content-Length");
   roh.set_header("Content-Length", "0");
+  // Every refusal is 400 or above: the library closes the connection after it.
   uebertrage(std::move(*r), res);
-  res.set_header("Connection", "close");
   return true;
 }
 
@@ -107,6 +101,8 @@ HttpDienst::HttpDienst(HttpGrenzen grenzen)
   // same port and break the single instance; SO_REUSEADDR is enough.
   server_->set_socket_options(
       [](auto sock) { plattform::einzelBelegung(static_cast<std::intptr_t>(sock)); });
+  // Answers leave at once: with Nagle's rule a reply written in two parts
+  // waited for the browser's delayed acknowledgement, about 40 ms a request.
   server_->set_tcp_nodelay(true);
   server_->set_read_timeout(grenzen_.leseSekunden, 0);
   server_->set_write_timeout(grenzen_.schreibSekunden, 0);

@@ -19,7 +19,10 @@ class Dienst;
 // Bounds of the HTTP service. Connections beyond threads and queue are
 // closed at once; an idle or slow connection gives its thread back soon.
 struct HttpGrenzen {
-  std::size_t faeden = 8;          // threads kept
+  // All threads from the start: the library adds threads only when none is
+  // idle at the moment of a new connection, so under a burst of idle
+  // connections a growing pool lags far behind.
+  std::size_t faeden = 64;         // threads kept
   std::size_t hoechstFaeden = 64;  // threads at most
   std::size_t warteschlange = 256;  // accepted connections waiting for a thread
   int leerlaufSekunden = 2;        // keep-alive wait, also for the first request

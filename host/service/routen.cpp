@@ -11,6 +11,7 @@
 #include "service/status.h"
 #include "service/zubehoer.h"
 #include "service/zustimmung.h"
+#include "start/stapel.h"
 
 namespace tarvelo {
 
@@ -54,6 +55,8 @@ const std::vector<Route>& routen() {
       {"api/zubehoer",              M::post,     true,  false, zubehoerRoute, ZUBEHOER},
       {"api/pdf",                   M::post,     true,  false, pdfRoute, DOKUMENT, pdfVorab},
       {"api/lesekopie",             M::post,     true,  false, lesekopieRoute, DOKUMENT, pdfVorab},
+      {"api/pdf/vorab",             M::post,     true,  false, vorabRoute, DOKUMENT, typVorab},
+      {"api/stapel",                M::post,     true,  false, stapelRoute},
       {"api/ordner",                M::beliebig, true,  false, ablageRoute},
       {"api/ausgang",               M::post,     true,  false, ablageRoute, ERGEBNIS},
       {"api/eingang",               M::beliebig, true,  false, ablageRoute},

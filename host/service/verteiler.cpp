@@ -13,6 +13,17 @@ void schutzKoepfe(Antwort& a) {
   for (const auto& [k, v] : SCHUTZ_KOEPFE) a.kopf[k] = v;
 }
 
+// Whether `pfad` begins with "/" + token + "/", in a time that does not
+// depend on where the first differing character is.
+bool unterToken(const std::string& pfad, const std::string& token) {
+  if (pfad.size() < token.size() + 2 || pfad[0] != '/') return false;
+  unsigned char unterschied = 0;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    unterschied |= static_cast<unsigned char>(pfad[i + 1] ^ token[i]);
+  unterschied |= static_cast<unsigned char>(pfad[token.size() + 1] ^ '/');
+  return unterschied == 0;
+}
+
 Antwort zuGross(const KoerperGrenze& g) {
   return g.fehler ? jsonFehler(g.status, g.fehler) : fehlerText(g.status, ZU_GROSS);
 }
@@ -31,13 +42,12 @@ std::optional<Antwort> kopfPruefen(Dienst& d, const Anfrage& a, std::uint64_t la
     if (laenge > KLEIN.bytes) return fehlerText(413, ZU_GROSS);
     return std::nullopt;
   }
-  const std::string basis = "/" + d.token + "/";
-  if (a.pfad.compare(0, basis.size(), basis) != 0) return fehlerText(404, "404 page not found");
+  if (!unterToken(a.pfad, d.token)) return fehlerText(404, "404 page not found");
   // An empty Origin is treated like a missing one; "null" (a page from disk) is foreign.
   const std::string ursprung = a.kopfWert("Origin");
   if (!ursprung.empty() && ursprung != URSPRUNG) return fehlerText(403, "nicht erlaubt");
 
-  const std::string_view rest = std::string_view(a.pfad).substr(basis.size());
+  const std::string_view rest = std::string_view(a.pfad).substr(d.token.size() + 2);
   route = findeRoute(rest);
   if (!(route && route->frei) && !d.zust.erteilt().ok)
     return jsonFehler(403, "Bitte zuerst den Nutzungsbedingungen zustimmen.");

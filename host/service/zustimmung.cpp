@@ -77,6 +77,8 @@ std::string zustimmungsProtokollZu(Dienst& d, const std::string& zeile, Wandzeit
 std::string benutzerName() {
   std::string name = plattform::umgebung("USERNAME");
   if (name.empty()) name = plattform::umgebung("USER");
+  // a service or a stripped environment sets neither: the account itself still has a name
+  if (name.empty()) name = plattform::anmeldeName();
   const std::string domaene = plattform::umgebung("USERDOMAIN");
   if (!domaene.empty() && !name.empty() && !gleichOhneGross(domaene, rechnerName()))
     return domaene + "\\" + name;

@@ -6,7 +6,8 @@
 
 namespace tarvelo {
 
-// USERNAME (else USER); with a domain that is not the computer: DOMAIN\user.
+// USERNAME (else USER, else the account's own name); with a domain that is not the
+// computer: DOMAIN\user.
 std::string benutzerName();
 // COMPUTERNAME, else the system's host name.
 std::string rechnerName();

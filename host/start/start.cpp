@@ -14,6 +14,7 @@
 #include "start/dienst.h"
 #include "start/hauptschleife.h"
 #include "start/protokoll.h"
+#include "start/stapel.h"
 #include "window/browser.h"
 #include "window/fenster.h"
 
@@ -59,6 +60,7 @@ void zweiterStart(const fs::path& daten, const std::string& listenFehler) {
 
 int starte(int argc, char** argv) {
   const bool trocken = argc > 1 && std::string(argv[1]) == "--trocken";
+  const bool stapel = argc > 1 && std::string(argv[1]) == "--stapel";
 
   const fs::path daten = datenOrdner(plattform::programmPfad());
   if (std::string f = legeProfilAn(daten); !f.empty()) {
@@ -72,12 +74,15 @@ int starte(int argc, char** argv) {
     trockenlauf(daten);
     return 0;
   }
+  if (stapel) return stapelBetrieb(argc, argv, daten);
 
   HttpDienst http;
   if (std::string f = http.belegen(PORT); !f.empty()) {
     zweiterStart(daten, f);
     return 0;
   }
+  // Conversion folders of a run that was killed still hold an invoice.
+  plattform::raeumeAlteTempOrdner("kvx-");
 
   std::string token;
   try {
@@ -126,10 +131,15 @@ int starte(int argc, char** argv) {
 
   BrowserStart b = starteBrowser(adresse, daten / "Profil");
   if (!b.erledigt) {
-    meldung(
-        "Microsoft Edge oder Google Chrome wurde nicht gefunden.\n\nDas Werkzeug wird jetzt im "
-        "Standardbrowser geöffnet. Für alle Funktionen (z. B. direktes Speichern in einen Ordner) "
-        "bitte Edge oder Chrome verwenden.");
+    // Without a display the browser is not missing: say what is.
+    const std::string grund = plattform::keinFensterGrund();
+    if (!grund.empty())
+      meldung(grund + "\n\nDas Werkzeug läuft; bitte die folgende Adresse in einem Browser öffnen.");
+    else
+      meldung(
+          "Microsoft Edge oder Google Chrome wurde nicht gefunden.\n\nDas Werkzeug wird jetzt im "
+          "Standardbrowser geöffnet. Für alle Funktionen (z. B. direktes Speichern in einen Ordner) "
+          "bitte Edge oder Chrome verwenden.");
     oeffneStandard(adresse);
   }
   if (b.pid > 0) std::thread([pid = b.pid] { plattform::warteAufProzess(pid); }).detach();

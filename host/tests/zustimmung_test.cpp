@@ -339,12 +339,23 @@ TEST(BenutzerName, DomaeneNurWennSieNichtDerRechnerIst) {
       {"erika", "posix", "PC1", "PC1", "erika"},          // local account
       {"erika", "posix", "pc1", "PC1", "erika"},          // compared ignoring case
       {"", "posix", "FIRMA", "PC1", "FIRMA\\posix"},      // USER when USERNAME is empty
-      {std::nullopt, std::nullopt, "FIRMA", "PC1", ""},   // no user: no domain either
   };
   for (const Fall& f : faelle) {
     Umgebung a("USERNAME", f.username), b("USER", f.user), c("USERDOMAIN", f.domaene),
         e("COMPUTERNAME", f.rechner);
     EXPECT_EQ(benutzerName(), f.erwartet);
+  }
+  // Neither variable set (a service, a stripped environment): the account's own name,
+  // never an empty one that the page would show as "?".
+  const std::string konto = plattform::anmeldeName();
+  ASSERT_FALSE(konto.empty());
+  {
+    Umgebung a("USERNAME", std::nullopt), b("USER", std::nullopt), c("USERDOMAIN", std::nullopt);
+    EXPECT_EQ(benutzerName(), konto);
+  }
+  {
+    Umgebung a("USERNAME", ""), b("USER", ""), c("USERDOMAIN", "FIRMA"), e("COMPUTERNAME", "PC1");
+    EXPECT_EQ(benutzerName(), "FIRMA\\" + konto);
   }
   Umgebung ohne("COMPUTERNAME", "");
   EXPECT_EQ(rechnerName(), plattform::rechnerName());

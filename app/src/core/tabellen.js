@@ -43,6 +43,15 @@ export const LAENDER = einfrieren({
   BA: 'Bosnien und Herzegowina', RS: 'Serbien', TR: 'Türkei', AE: 'Vereinigte Arabische Emirate',
 });
 
+// Country codes are ISO 3166 capitals: "de" means DE, and a German country name of the
+// table ("Österreich") means its code. Validation and the writer judge the same code.
+const NAME_ZU_LAND = new Map(Object.entries(LAENDER).map(([code, name]) => [name.toLowerCase(), code]));
+export function landCode(v) {
+  const t = String(v ?? '').trim();
+  if (/^[A-Za-z]{2}$/.test(t)) return t.toUpperCase();
+  return NAME_ZU_LAND.get(t.toLowerCase()) ?? t;
+}
+
 /** Tax category of a line from the invoice's tax case, the recipient's base category and the rate. */
 export function catVon(inv, base, rate) {
   const fall = inv?.steuerfall;

@@ -9,8 +9,12 @@ const VERZEICHNIS_DEFEKT = 'ZIP-Verzeichnis defekt.';
 
 const MB = 1024 * 1024;
 // Office members are a few MB at most (pictures included); far beyond that is a ZIP bomb,
-// not an invoice, and must not take the page's memory.
-export const ZIP_GRENZEN = { eintrag: 100 * MB, gesamt: 250 * MB };
+// not an invoice, and must not take the page's memory. The XML parts a reader parses have
+// a cap of their own, lower: their text and tree cost several times their size, and a bomb
+// among them is then refused in a fraction of a second.
+// `xmlGesamt` bounds all parsed parts of one package together (several parts just under
+// their cap would otherwise add up).
+export const ZIP_GRENZEN = { eintrag: 100 * MB, xml: 32 * MB, xmlGesamt: 48 * MB, gesamt: 250 * MB };
 
 const CRC_TABELLE = (() => {
   const t = new Uint32Array(256);
@@ -81,7 +85,8 @@ function rohdaten(u, e) {
 
 /**
  * Unpacks the container. Options: `nur` (list of names or a test function) inflates only
- * those members, the others are left out; `maxEintrag` and `maxGesamt` cap the unpacked sizes.
+ * those members, the others are left out; `maxEintrag` and `maxGesamt` cap the unpacked sizes,
+ * `schonEntpackt` counts what earlier calls unpacked towards `maxGesamt`.
  */
 export async function unzip(container, opt = {}) {
   const u = alsBytes(container);
@@ -92,7 +97,7 @@ export async function unzip(container, opt = {}) {
   const zuGross = (name) => eintragFehler(name, 'ist entpackt größer als ' + mbText(maxEintrag) + ' – so groß ist keine Rechnung.');
   const gesamtZuGross = () => new Error('Die ZIP-Datei ist entpackt größer als ' + mbText(maxGesamt) + ' – so groß ist keine Rechnung.');
   const ergebnis = [];
-  let gesamt = 0;
+  let gesamt = opt.schonEntpackt ?? 0;
   for (const e of eintraege) {
     if (nur && !nur(e.name)) continue;
     if (e.name.endsWith('/')) { ergebnis.push({ name: e.name, data: new Uint8Array(0) }); continue; }

@@ -4,6 +4,9 @@
 import { erkenne } from './erkenne.js';
 import { sammle } from './modell.js';
 import { xlsxModell } from './xlsx.js';
+import { RECHTSFORM_RE, nameWaehlen, istSpruch, belegeAus } from './absender-name.js';
+
+export { firmaUnklarText, firmaAusStamm } from './absender-name.js';
 
 const RANG_KOPF = 0, RANG_VOR = 1, RANG_FUSS = 2, RANG_NACH = 3;
 
@@ -26,9 +29,6 @@ const FELDER = {
   amtsgericht: /(?:Amtsgericht|Registergericht|Register\s+court|Registered\s+at|Local\s+Court|District\s+Court)(?:\s+of)?\s*:?\s*([A-ZÄÖÜ][\p{L}.\- ]{2,40}?)(?=  |\t|\n|$|[,;]|\s+(?:HRA|HRB))/u,
 };
 
-const FORM = '(?:GmbH & Co\\.? KG|UG \\(haftungsbeschränkt\\)|gGmbH|GmbH|AG|UG|e\\. ?K\\.|e\\. ?Kfm\\.|KG|OHG|GbR|PartGmbB|PartG|e\\. ?V\\.|SE|mbH|Ltd\\.?|Inc\\.?|LLC|B\\.V\\.|S\\.A\\.?|s\\.r\\.o\\.)';
-const RECHTSFORM_RE = new RegExp(`(?<![\\p{L}\\p{N}])${FORM}(?=\\s|$|[,.·|•▷])`, 'u');
-
 const TRENN_RE = /\s*[·|•●▷,–]\s*|\t+|\s{3,}/;
 const PLZ_SEG_RE = /^(?:D-)?(\d{5})\s+(\p{L}[\p{L}.\- ()/]{1,40})$/u;
 // A letter and, somewhere after it, a digit (tested without backtracking over long text).
@@ -37,34 +37,54 @@ const STRASSE_RE = { test: (t) => { const i = t.search(/\p{L}/u); return i >= 0 
 // "Hotel am See" or "Datenwerk GmbH" stay names.
 const KEIN_NAME_RE = /@|www\.|https?:|(?<![\p{L}])(?:IBAN|BIC|Tel(?:efon|efax)?|Fax|Datum|Date|Phone)(?![\p{L}])|Rechnung|Invoice/iu;
 // Lines above the street that belong to the company but do not name it.
-const NEBENZEILE_RE = /^(?:Inh(?:\.|aber(?:in)?)|Geschäftsführ|Owner|Proprietor|Ihr[e]?\s|Your\s|Wir\s|We\s)|!$/iu;
+const NEBENZEILE_RE = /^(?:Inh(?:\.|aber(?:in)?)|Geschäftsführ|Owner|Proprietor)/iu;
 
-const PERSON_RE = /^(?:(?:Dr|Prof)\.\s+)?\p{Lu}\p{Ll}+(?:-\p{Lu}\p{Ll}+)?\s+\p{Lu}\p{Ll}+(?:-\p{Lu}\p{Ll}+)?$/u;
 const istName = (z) => z.length <= 80 && !KEIN_NAME_RE.test(z);
 const segmente = (z) => z.split(TRENN_RE).map((s) => s.trim()).filter(Boolean);
 const eng = (s) => s.replace(/\s+/g, ' ').trim();
 
-function rangVon(it, adrPos) {
-  if (it.cont === 'header') return RANG_KOPF;
-  if (it.cont === 'footer') return RANG_FUSS;
+// Where the text is printed: a text box in the page's header or footer, or a sheet's print
+// header and footer, ranks like the header and footer themselves. In a sheet the cells beside
+// the recipient's rows stand before it, whatever the reading order.
+function rangVon(it, adrPos, adrZeile, anfang) {
+  const rolle = it.rolle ?? it.cont;
+  if (rolle === 'header') return RANG_KOPF;
+  if (rolle === 'footer') return RANG_FUSS;
+  if (it.cont === 'xls' && adrZeile !== null) return anfang(it) <= adrZeile ? RANG_VOR : RANG_NACH;
   return it.i < adrPos ? RANG_VOR : RANG_NACH;
 }
 
-// Lines that may hold the street or the name above a postcode line: same rank and,
-// in a sheet, the same column (a letterhead runs down a column beside other cells).
+// The block a line belongs to: a sheet column, a table row (a name cell beside the address
+// cell belongs to it), or the paragraphs of one container.
+function blockVon(it) {
+  if (it.cont === 'xls') return 'x' + it.ci;
+  if (it.ti !== undefined && it.ti !== null) return 't' + it.ti + 'r' + it.ri;
+  return it.cont + '|' + (it.box ?? '');
+}
+
+// The lines above a postcode line in its own block (a letterhead runs down a column beside
+// other cells), nearest first; `fern` marks those beyond a gap (an empty row or paragraph).
 function davor(zeilen, k, n) {
   const z = zeilen[k];
   const aus = [];
+  let vorige = z;
+  let fern = false;
   for (let j = k - 1; j >= 0 && aus.length < n; j--) {
     const x = zeilen[j];
     if (x.rang !== z.rang) break;
-    if (z.spalte !== null && x.spalte !== z.spalte) continue;
-    aus.push(x);
+    if (x.block !== z.block) continue;
+    if (!(x.spalte !== null ? x.ri >= vorige.ri - 1 : x.i >= vorige.i - 1)) fern = true;
+    aus.push({ ...x, fern });
+    vorige = x;
   }
   return aus;
 }
 
-function adresseSuchen(zeilen) {
+function adresseSuchen(zeilen, belege) {
+  const unter = (x) => {
+    const y = zeilen[x.k + 1];
+    return y && y.block === x.block && y.rang === x.rang ? y : null;
+  };
   for (let k = 0; k < zeilen.length; k++) {
     const z = zeilen[k];
     const seg = segmente(z.text);
@@ -81,23 +101,23 @@ function adresseSuchen(zeilen) {
       strasse = s.text; strasseZeile = s; bisFirma = pi;
     }
     let firma = seg.slice(0, bisFirma).find((s) => RECHTSFORM_RE.test(s)) ?? null;
+    let kandidaten = null;
     if (!firma) {
-      // Up to three lines above: a line with a legal form wins over a tagline or an
-      // "Inh. …" line that stands between the name and the street.
-      const oben = davor(zeilen, k, 3).filter((x) => x !== strasseZeile);
-      const kand = oben.filter((x) => istName(x.text) && !/\d{5}/.test(x.text)
-        && (RECHTSFORM_RE.test(x.text) || !/\d/.test(x.text)));
-      const neben = kand.filter((x) => !NEBENZEILE_RE.test(x.text.trim()));
-      // "Weber IT-Beratung / Jana Weber / street": the owner's name under the business name.
-      const person = neben.length > 1 && PERSON_RE.test(neben[0].text.trim())
-        && (!PERSON_RE.test(neben[1].text.trim()) || neben[1].text.includes(neben[0].text.trim().split(/\s+/).pop()));
-      const gewaehlt = kand.find((x) => RECHTSFORM_RE.test(x.text)) ?? (person ? neben[1] : neben[0]);
-      if (gewaehlt) firma = segmente(gewaehlt.text)[0] ?? null;
+      // Up to three lines above: a line with a legal form wins; a tagline or an "Inh. …"
+      // line never names the firm; two lines that both read as a name need evidence.
+      const oben = davor(zeilen, k, 3).filter((x) => x.k !== strasseZeile?.k && istName(x.text) && !/\d{5}/.test(x.text)
+        && (RECHTSFORM_RE.test(x.text) || (!/\d/.test(x.text) && !NEBENZEILE_RE.test(x.text.trim()))));
+      // A line beyond a gap names the firm only when none next to the street can.
+      const nah = oben.filter((x) => !x.fern);
+      const wahl = nameWaehlen(nah.some((x) => !istSpruch(x.text)) ? nah : oben, belege, { unter });
+      if (wahl.name) firma = segmente(wahl.name.text)[0] ?? null;
+      else if (wahl.kandidaten) kandidaten = wahl.kandidaten.map(eng);
     }
-    if (!firma && bisFirma > 0 && istName(seg[0]) && !/\d/.test(seg[0])) firma = seg[0];
-    if (!firma) continue;
-    if (z.rang === RANG_NACH && !RECHTSFORM_RE.test(firma)) continue;
-    return { firma: eng(firma), strasse: eng(strasse), plz: pm[1], ort: eng(pm[2]), land: 'DE' };
+    if (!firma && !kandidaten && bisFirma > 0 && istName(seg[0]) && !/\d/.test(seg[0]) && !istSpruch(seg[0])) firma = seg[0];
+    if (!firma && !kandidaten) continue;
+    if (z.rang === RANG_NACH && !(firma && RECHTSFORM_RE.test(firma))) continue;
+    const adr = { strasse: eng(strasse), plz: pm[1], ort: eng(pm[2]), land: 'DE' };
+    return firma ? { firma: eng(firma), ...adr } : { firmaKandidaten: kandidaten, ...adr };
   }
   return null;
 }
@@ -142,7 +162,8 @@ export function absender(dok, profil) {
   if (!items) {
     try { items = (dok.typ === 'xlsx' ? xlsxModell(dok) : sammle(dok)).items; } catch { return {}; }
   }
-  return absenderAus(items, erk?.f?.adrItems ?? [], erk?.f?.adrUnklar ?? [], erk?.f?.kundeUstid ?? null);
+  const kundeIds = erk?.f?.adrIdItems ?? [];
+  return absenderAus(items, [...(erk?.f?.adrItems ?? []), ...kundeIds], erk?.f?.adrUnklar ?? [], erk?.f?.kundeUstid ?? null);
 }
 
 /**
@@ -154,19 +175,30 @@ export function absenderAus(items, adrItems, unklar = [], kundeUstid = null) {
   const ausgeschlossen = new Set(adrItems.map((it) => it.i));
   const offen = new Set(unklar.map((it) => it.i));
   const adrPos = ausgeschlossen.size ? Math.min(...ausgeschlossen) : Infinity;
+  const adrZeilen = adrItems.filter((it) => it.cont === 'xls' && Number.isInteger(it.ri)).map((it) => it.ri);
+  const adrZeile = adrZeilen.length ? Math.max(...adrZeilen) : null;
+  // A sheet's column run (a letterhead beside the address that goes on below it) keeps the
+  // rank of its first row.
+  const anfaenge = new Map();
+  const zellen = items.filter((it) => it.cont === 'xls' && it.text.trim()).sort((a, b) => a.ci - b.ci || a.ri - b.ri);
+  for (const it of zellen) anfaenge.set(it.ci + ':' + it.ri, anfaenge.get(it.ci + ':' + (it.ri - 1)) ?? it.ri);
+  const laufAnfang = (it) => anfaenge.get(it.ci + ':' + it.ri) ?? it.ri;
   const zeilen = [];
   for (const it of items) {
     if (ausgeschlossen.has(it.i)) continue;
-    const rang = rangVon(it, adrPos);
+    const rang = rangVon(it, adrPos, adrZeile, laufAnfang);
     it.text.replace(/\u00a0/g, ' ').split('\n').forEach((roh, n) => {
       const text = roh.trim();
-      if (text) zeilen.push({ text, rang, i: it.i, n, spalte: it.cont === 'xls' ? it.ci : null });
+      if (text) zeilen.push({ text, rang, i: it.i, n, spalte: it.cont === 'xls' ? it.ci : null, ri: it.ri, block: blockVon(it) });
     });
   }
   zeilen.sort((a, b) => a.rang - b.rang || a.i - b.i || a.n - b.n);
+  // Lines of the blocks that could not be told apart give no field either: a telephone
+  // or a VAT id there may be the customer's.
+  const sicher = offen.size ? zeilen.filter((z) => !offen.has(z.i)) : zeilen;
   const quellen = [
-    zeilen.filter((z) => z.rang <= RANG_FUSS).map((z) => z.text).join('\n'),
-    zeilen.map((z) => z.text).join('\n'),
+    sicher.filter((z) => z.rang <= RANG_FUSS).map((z) => z.text).join('\n'),
+    sicher.map((z) => z.text).join('\n'),
   ];
   const aus = {};
   const kunde = String(kundeUstid ?? '').replace(/\s+/g, '').toUpperCase();
@@ -181,7 +213,8 @@ export function absenderAus(items, adrItems, unklar = [], kundeUstid = null) {
       break;
     }
   }
-  const adr = adresseSuchen(offen.size ? zeilen.filter((z) => !offen.has(z.i)) : zeilen);
+  sicher.forEach((z, k) => { z.k = k; });
+  const adr = adresseSuchen(sicher, belegeAus(zeilen));
   if (adr) Object.assign(aus, adr);
   if (aus.gf || aus.firma) aus.kontakt = aus.gf || aus.firma;
   for (const k of Object.keys(aus)) if (aus[k] === undefined || aus[k] === null || aus[k] === '') delete aus[k];

@@ -38,6 +38,20 @@ export function deutschZahl(betrag, k, gruppe) {
   }).format(v);
 }
 
+// A time or a duration ("h:mm", "[h]:mm", "hh:mm:ss"): a fraction of a day as hours and
+// minutes; in brackets the hours run on past 24, as in a time sheet.
+function uhrzeit(v, abschnitt) {
+  const ohneText = abschnitt.replace(/"[^"]*"?/g, '').replace(/\\./g, '').replace(/_./g, '');
+  if (!/^\s*(?:\[h+\]|h+):mm(?::ss)?\s*(?:\[[^\]]*\])?\s*$/i.test(ohneText.replace(/\[\$[^\]]*\]/g, ''))) return null;
+  const sekunden = Math.round(Math.abs(v) * 86400);
+  let h = Math.floor(sekunden / 3600);
+  if (!/\[h+\]/i.test(ohneText)) h %= 24;
+  const mm = z2(Math.floor((sekunden % 3600) / 60));
+  const ss = /:ss/i.test(ohneText) ? ':' + z2(sekunden % 60) : '';
+  const hh = /h{2}/i.test(ohneText) ? z2(h) : String(h);
+  return (v < 0 ? '-' : '') + `${hh}:${mm}${ss}`;
+}
+
 const ZWOELF_STELLEN = new Intl.NumberFormat('en-US', { maximumSignificantDigits: 12, useGrouping: false, roundingMode: 'halfExpand' });
 
 export function anzeige(wert, code, datum1904 = false) {
@@ -49,6 +63,8 @@ export function anzeige(wert, code, datum1904 = false) {
   const abschnitt = v < 0 && teile.length > 1 ? teile[1] : teile[0];
   const sauber = bereinigt(abschnitt);
   const general = abschnitt.trim().toLowerCase() === 'general';
+  const zeit = uhrzeit(v, abschnitt);
+  if (zeit !== null) return zeit;
   if (!general && /[dmy]/i.test(sauber)) return serienAlsDatum(v, datum1904) ?? text;
   if (general || !/[0#?]/.test(sauber)) {
     // plain digits, never an exponent (1e21, 1e-7 are written out as Excel's cell shows them)

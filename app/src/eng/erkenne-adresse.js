@@ -3,8 +3,9 @@
 import { kompakt } from './modell.js';
 import { datumAus } from './notation.js';
 import { landCode } from './bauen.js';
+import { belegeAus, domainOderKonto } from './absender-name.js';
 
-const TRENNER = ['·', '|', '▷', '•'];
+const TRENNER = ['·', '|', '▷', '•', '●', '∙', '◦', '‧', '⋅', '■', '♦', '¦'];
 
 function trennerZahl(text) {
   let n = 0;
@@ -14,11 +15,11 @@ function trennerZahl(text) {
 
 // "Muster GmbH · Hauptstraße 1, 10115 Berlin": one separator, then a postcode and
 // place after other text on the same line. A recipient's line never looks like that.
-const ABS_PLZ_RE = /^.*[·|▷•,]\s*(?:D-)?\d{5}\s+\p{L}/u;
+const ABS_PLZ_RE = /^.*[·|▷•●∙◦‧⋅■♦¦,]\s*(?:D-)?\d{5}\s+\p{L}/u;
 // "Muster GmbH, Hauptstraße 1, 10115 Berlin" or with " - ": name, street, postcode and
 // place on one line is a sender line too, whatever separates them. Checked segment by
 // segment: a single pattern over the whole line would backtrack without bound.
-const ZEILEN_TRENNER = /\s*[,·|•▷]\s*|\s+[-–]\s+/;
+const ZEILEN_TRENNER = /\s*[,·|•▷●∙◦‧⋅■♦¦]\s*|\s+[-–]\s+/;
 const PLZ_ORT_RE = /^(?:D-)?\d{5}\s+\p{L}[\p{L} .()/-]*$/u;
 function einzeiligeAnschrift(t) {
   const teile = t.split(ZEILEN_TRENNER);
@@ -33,7 +34,8 @@ const eng = (t) => t.replace(/\s+/g, ' ');
 
 /** The sender's own line (above the address window, in a letterhead row). */
 export function istAbsender(text, stamm) {
-  const t = eng(String(text ?? ''));
+  // parts set apart by a tab, by several blanks or by "//" are separated as by "·"
+  const t = eng(String(text ?? '').replace(/[ \u00a0]{3,}|\t+|\s+\/\/\s+/g, ' · '));
   const str = String(stamm?.strasse ?? '').trim().toLowerCase();
   if (str && t.toLowerCase().includes(str)) return true;
   const firma = kompakt(String(stamm?.firma ?? '')).slice(0, 12);
@@ -41,6 +43,13 @@ export function istAbsender(text, stamm) {
   const n = trennerZahl(t);
   if (n >= 2) return true;
   return (n === 1 && ABS_PLZ_RE.test(t)) || einzeiligeAnschrift(t.trim());
+}
+
+// The master data's street as a line of its own in a block (not inside a one-line sender
+// line above the address window, which holds the street too).
+function istStammStrasse(text, stamm) {
+  const str = eng(String(stamm?.strasse ?? '')).trim().toLowerCase();
+  return str.length >= 4 && String(text ?? '').split('\n').some((z) => eng(z).trim().toLowerCase() === str);
 }
 
 const PLZ_ZEILE_RE = /^(?:(?:[A-Z]{1,2}-)?\d{4,5}\s+\S|[A-Z0-9]{2,4} ?[A-Z0-9]{2,4}\s+\p{L})/u;
@@ -100,6 +109,9 @@ function zeilenVon(items) {
 // Lines a recipient's block hardly ever holds but a letterhead does: contact, bank and
 // register details, and a tagline ("Ihr Partner für …", "Wir bauen für Sie!").
 const ABSENDER_ZEILE_RE = /(?<![\p{L}])(?:tel|telefon|fon|fax|mobil|e-mail|email|www|iban|bic|hrb|hra|amtsgericht|steuer-?nr|steuernummer|st\.-?nr)(?![\p{L}])|@|^(?:Ihr|Ihre|Wir|Your|We|Our)\s|!$/iu;
+// Of those, the ones a buyer's block never holds: bank, register and tax details, a tagline.
+// A telephone or mail line may be the customer's contact.
+const ABSENDER_STARK_RE = /(?<![\p{L}])(?:iban|bic|hrb|hra|amtsgericht|steuer-?nr|steuernummer|st\.-?nr)(?![\p{L}])|^(?:Ihr|Ihre|Wir|Your|We|Our)\s|!$/iu;
 
 const E_NICHT_ERKANNT = 'Empfängeranschrift nicht erkannt.';
 const E_MEHRDEUTIG = (a, b) => 'Empfängeranschrift nicht eindeutig: Vor der Positionstabelle stehen mehrere Anschriften („'
@@ -149,12 +161,14 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
     const adresse = zeilen.filter((z) => !UST_ZEILE_RE.test(z));
     let plz = false;
     let kontakt = false;
+    let stark = false;
     for (const z of adresse) {
       if (istPlzZeile(z)) { score += 4; plz = true; }
       if (MINUS_RE.test(z)) score -= 3;
       if (datumAus(z)) score -= 2;
       if (firma && kompakt(z).includes(firma)) score -= 4;
       if (ABSENDER_ZEILE_RE.test(z)) kontakt = true;
+      if (ABSENDER_STARK_RE.test(z)) stark = true;
     }
     if (adresse.length >= 2 && adresse.length <= 7) score += 2;
     // "Kunde" over a single line ("K-4711") heads a field of the info block, not an address.
@@ -166,12 +180,14 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
     if (profilKey && key === profilKey) score += 20;
     const eigen = istEigeneFirma(adresse[0] ?? '', stamm) || anderswo || (erste.length >= 5 && nachTexte.includes(erste));
     const adrItems = eigene.filter((it) => !(it.text.trim().split('\n').every((z) => !z.trim() || istKopfzeile(z))));
-    return { score, plz, kopf, kontakt, absender: kontakt || eigen, anderswo, adresse, adrItems, key, erstes: eigene[0]?.i ?? Infinity };
+    return { score, plz, kopf, kontakt, stark, beleg: eigen, absender: kontakt || eigen, anderswo, adresse, adrItems, eigene, key, erstes: eigene[0]?.i ?? Infinity };
   };
   const bewertet = [];
   for (const b of bloecke(items, tStart)) {
     const eigene = b.items.filter((it) => !istAbsender(it.text, stamm));
     let wahl = bewerte(b.key, eigene);
+    // A line with the master data's street marks the whole block as the sender's.
+    const stammStrasse = eigene.length < b.items.length && b.items.some((it) => istStammStrasse(it.text, stamm));
     // Header fields that follow the address without an empty line between them belong
     // to another block: the address ends with its postcode line (and a country line).
     const k = eigene.findIndex((it) => it.text.split('\n').some((z) => istPlzZeile(z.trim())));
@@ -182,10 +198,12 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
         const kurz = bewerte(b.key, eigene.slice(0, ende));
         // Telephone, e-mail or bank lines right under the postcode end a letterhead.
         const rest = zeilenVon(eigene.slice(ende));
-        if (wahl.kontakt && rest.every((z) => ABSENDER_ZEILE_RE.test(z))) kurz.absender = true;
+        if (wahl.kontakt && rest.every((z) => ABSENDER_ZEILE_RE.test(z))) Object.assign(kurz, { absender: true, kontakt: true, stark: wahl.stark });
         if (kurz.score > wahl.score) wahl = kurz;
       }
     }
+    if (stammStrasse) wahl.absender = true;
+    wahl.alle = b.items;
     bewertet.push(wahl);
   }
   return bewertet;
@@ -212,6 +230,9 @@ export function adresseAus(items, tStart, stamm, profilKey, tEnd) {
   if (!positiv.length) return { fehler: E_NICHT_ERKANNT };
   const bester = (liste) => liste.reduce((a, b) => (!a || b.score > a.score ? b : a), null);
   const eigen = (b) => b.anderswo || istEigeneFirma(b.adresse[0] ?? '', stamm);
+  // Every line of an undecided block but a one-line sender line: its telephone or VAT id may
+  // be the customer's as well as its name.
+  const unklarVon = (b) => (b.alle ?? b.adrItems).filter((it) => !istAbsender(it.text, stamm) && !istKopfzeile(it.text));
   let best = bester(positiv);
   if (!(profilKey && best.key === profilKey)) {
     // A block under "Rechnungsempfänger", "An", "Bill to" … is the recipient's.
@@ -227,12 +248,150 @@ export function adresseAus(items, tStart, stamm, profilKey, tEnd) {
         ?? (best.plz ? null : positiv.find((b) => b.absender && b.plz && !eigen(b)));
       if (rivale) {
         const [a, z] = best.erstes < rivale.erstes ? [best, rivale] : [rivale, best];
-        return { fehler: E_MEHRDEUTIG(a.adresse[0], z.adresse[0]), unklar: [...a.adrItems, ...z.adrItems] };
+        const ids = idBelege(items, bewertet, tStart, tEnd);
+        const sender = senderNachBelegen(a, z, ids, bewertet);
+        if (!sender) return { fehler: E_MEHRDEUTIG(a.adresse[0], z.adresse[0]), unklar: [...unklarVon(a), ...unklarVon(z)] };
+        best = sender === a ? z : a;
+      } else if (best.plz) {
+        // A telephone or mail line alone under a later block, while the free block stands at
+        // the top as a letterhead would: the two kinds of evidence contradict each other.
+        const schwach = positiv.find((b) => b !== best && b.plz && b.kontakt && !b.stark && !b.beleg && !eigen(b) && b.erstes > best.erstes);
+        if (schwach && senderNachBelegen(best, schwach, idBelege(items, bewertet, tStart, tEnd), bewertet) === best) {
+          return { fehler: E_MEHRDEUTIG(best.adresse[0], schwach.adresse[0]), unklar: [...unklarVon(best), ...unklarVon(schwach)] };
+        }
       }
     } else return { fehler: E_EIGENE(best.adresse[0]) };
   }
   if (eigen(best)) return { fehler: E_EIGENE(best.adresse[0]) };
-  return { adresse: best.adresse, adrItems: best.adrItems, adrKey: best.key };
+  const name = nameDesEmpfaengers(best, bewertet);
+  if (name.fehler) return name;
+  const idItems = idBelege(items, bewertet, tStart, tEnd).proBlock.get(best)?.items ?? [];
+  return { adresse: name.adresse, adrItems: [...name.davor, ...best.adrItems], adrKey: best.key, idItems, person: empfaengerIstPerson(best) };
+}
+
+// ---------------------------------------------------------------- ids, order and names of the blocks
+
+// The seller's ids as they are labelled; a customer's word before the label makes it the
+// customer's ("Ihre USt-IdNr.", "Customer VAT ID"). VAT ids stand under either block, a
+// tax number, an IBAN or a BIC only under the seller's.
+const ID_RE = /(?<![\p{L}])(?:(USt[\s.-]*Id[\w.-]*|UStId\S*|UID(?:-?Nr\.?)?|VAT\s*(?:ID|Reg\S*|No\.?|number))|(Steuer\s*-?\s*(?:nr|nummer)\.?|St\.?\s*-?\s*Nr\.?|Tax\s*(?:No\.?|number)|IBAN|BIC))\s*:?\s*[A-Z0-9]{2}/giu;
+const ID_KUNDE_RE = /(?:kunde|kunden|kundin|ihre|ihr|leistungsempfänger\S*|empfänger\S*|customer|client|buyer|recipient|your|lastschrift|konto)(?:'s)?\s*[:.-]?\s*$/iu;
+
+function idArten(text) {
+  const arten = new Set();
+  ID_RE.lastIndex = 0;
+  let m;
+  while ((m = ID_RE.exec(text))) {
+    const vor = text.slice(Math.max(0, m.index - 40), m.index).split('\n').pop();
+    if (ID_KUNDE_RE.test(vor)) continue;
+    arten.add(m[1] ? 'ust' : 'eigen');
+  }
+  return arten;
+}
+
+const istXls = (it) => it.cont === 'xls';
+const istZelle = (it) => !istXls(it) && it.ti !== undefined && it.ti !== null;
+
+/**
+ * Where the document prints ids: `rahmen` for the header, the footer and the text after
+ * the table; `proBlock` for the block that holds the id line or stands right above it in
+ * the same column (each id belongs to its own block, whatever the label says).
+ */
+function idBelege(items, bewertet, tStart, tEnd) {
+  const vonItem = new Map();
+  for (const b of bewertet) for (const it of b.alle ?? []) vonItem.set(it.i, b);
+  const ueber = (it) => bewertet.find((b) => (b.alle ?? []).some((x) => (istXls(it)
+    ? istXls(x) && x.ci === it.ci && x.ri < it.ri && x.ri >= it.ri - 2 && !(b.alle.some((y) => y.ri >= it.ri))
+    : istZelle(it) && istZelle(x) && x.ti === it.ti && x.ci === it.ci && x.ri === it.ri - 1)));
+  const rahmen = new Set();
+  const proBlock = new Map();
+  for (const it of items) {
+    const arten = idArten(it.text);
+    if (!arten.size) continue;
+    if (it.cont === 'header' || it.cont === 'footer' || (tEnd !== undefined && tEnd !== null && it.i > tEnd)) {
+      for (const a of arten) rahmen.add(a);
+      continue;
+    }
+    if (it.i >= tStart) continue;
+    // An id cell of its own belongs to the address right above it in the same column.
+    const eigen = vonItem.get(it.i);
+    const b = eigen?.plz ? eigen : ueber(it) ?? eigen;
+    if (!b) continue;
+    const e = proBlock.get(b) ?? { arten: new Set(), items: [] };
+    for (const a of arten) e.arten.add(a);
+    e.items.push(it);
+    proBlock.set(b, e);
+  }
+  return { rahmen, proBlock, namen: belegeAus(items) };
+}
+
+function lage(b) {
+  const alle = b.alle ?? [];
+  const erst = alle[0];
+  return {
+    von: Math.min(...alle.map((it) => it.i)), bis: Math.max(...alle.map((it) => it.i)),
+    xls: !!erst && istXls(erst), zelle: !!erst && istZelle(erst), box: !!erst && (erst.box !== undefined && erst.box !== null),
+    ti: erst?.ti, ri: erst?.ri, rMin: Math.min(...alle.map((it) => it.ri ?? Infinity)), rMax: Math.max(...alle.map((it) => it.ri ?? -Infinity)),
+  };
+}
+
+// z stands below a, not beside it: a later row of the sheet or the table, or a later paragraph.
+function darunter(a, z) {
+  const la = lage(a), lz = lage(z);
+  if (la.box || lz.box) return false;
+  if (la.xls && lz.xls) return lz.rMin > la.rMax;
+  if (la.zelle && lz.zelle && la.ti === lz.ti) return lz.ri > la.ri;
+  return lz.von > la.bis;
+}
+
+/**
+ * Of two plain address blocks (a before z), the sender's by the document's own evidence,
+ * or null when it is even: the block that holds a tax number, an IBAN or a BIC is the
+ * sender's; otherwise, with the seller's ids printed in the header, the footer, after the
+ * table or in the first block, the block at the very top is the letterhead and the one
+ * below it the recipient. Blocks side by side or in text boxes are never told by order.
+ */
+function senderNachBelegen(a, z, ids, bewertet) {
+  const arten = (b) => ids.proBlock.get(b)?.arten ?? new Set();
+  const eigenA = arten(a).has('eigen'), eigenZ = arten(z).has('eigen');
+  if (eigenA !== eigenZ) return eigenA ? a : z;
+  if (eigenA) return null;
+  // Only short lines without an address (a title, a logo's text) may stand above the letterhead.
+  const oben = bewertet.every((b) => b === a || lage(b).von > lage(a).von || (!b.plz && (b.alle ?? []).length <= 1));
+  const belegt = ids.rahmen.size > 0 || arten(a).size > 0;
+  // The mail or web domain or the account holder naming the lower block speaks against the order.
+  const widerspruch = domainOderKonto(z.adresse[0] ?? '', ids.namen) && !domainOderKonto(a.adresse[0] ?? '', ids.namen);
+  return oben && belegt && !widerspruch && darunter(a, z) ? a : null;
+}
+
+// The buyer's name is never its street: when the block begins with the street, the name
+// stands in the line just above it (a paragraph or cell of its own) or the block is refused.
+const STRASSE_ZEILE_RE = /^(?:\p{L}[\p{L}.' -]*\s\d{1,4}\s?[a-z]?(?:\s?[-/]\s?\d{1,4}\s?[a-z]?)?|\d{1,5}[a-z]?\s+\p{L}[\p{L}.' -]+)$/u;
+function nameDesEmpfaengers(b, bewertet) {
+  const erste = b.adresse[0] ?? '';
+  if (!(STRASSE_ZEILE_RE.test(erste) && b.adresse.length >= 2 && istPlzZeile(b.adresse[1]))) return { adresse: b.adresse, davor: [] };
+  const k = bewertet.indexOf(b);
+  const vor = bewertet[k - 1];
+  const l = lage(b);
+  const passt = vor && vor.key === b.key && vor.adresse.length === 1 && !vor.plz && vor.score >= 0
+    && !/\d/.test(vor.adresse[0]) && !istKopfzeile(vor.adresse[0])
+    && (l.xls ? lage(vor).rMax >= l.rMin - 2 : lage(vor).bis >= l.von - 2);
+  if (passt) return { adresse: [...vor.adresse, ...b.adresse], davor: vor.adrItems };
+  return { fehler: E_OHNE_NAME(erste) };
+}
+
+const E_OHNE_NAME = (s) => 'Empfängeranschrift unvollständig: Über „' + s + '“ steht kein Name des Empfängers. Bitte den Namen '
+  + 'des Kunden direkt über die Straße schreiben.';
+
+// "Herrn", "Frau", "Mr" before the name: the buyer is a person, unless a line of the block
+// carries a legal form (the firm with a contact person).
+const ANREDE_NAME_RE = /^(?:An\s+)?(?:Herrn?|Frau|Familie|Mrs?\.?|Ms\.?|Miss|Mx\.?)(?:\s|$)/;
+const FIRMA_RE = /(?<![\p{L}\p{N}])(?:GmbH|AG|UG|KG|OHG|GbR|e\. ?K\.|e\. ?V\.|SE|mbH|Ltd\.?|Inc\.?|LLC|PartG\S*|B\.V\.|S\.A\.?|SARL|S\.?r\.?l\.?|Firma)(?![\p{L}])/u;
+function empfaengerIstPerson(b) {
+  const zeilen = zeilenVon(b.eigene ?? []);
+  const k = zeilen.findIndex((z) => !istKopfzeile(z) || ANREDE_NAME_RE.test(z));
+  if (k < 0 || !ANREDE_NAME_RE.test(zeilen[k])) return false;
+  return !zeilen.some((z) => FIRMA_RE.test(z));
 }
 
 const ANREDE_RE = /^(?:sehr geehrte|guten tag|hallo|liebe|dear|hello)/i;

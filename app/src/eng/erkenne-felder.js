@@ -4,11 +4,16 @@
 import { datumAus } from './notation.js';
 
 const BUCHST = 'A-Za-zÄÖÜäöüß';
+// Between the parts of a label: blanks, dots and hyphens in any mix ("Re.-Nr.", "Kd - Nr").
+const T = '[\\s.\\-]*';
 
 // Invoice number: (a) word + nummer/nr/no/…, (b) title word + Nr/No, (c) "Inv. No".
 // A letter right after the short form would make it another word ("Rechnung November").
 export const NR_RE = new RegExp(
   '(?:(?:Rechnungs?|Beleg|Gutschrifts?|Korrektur|Storno|Invoice|Credit\\s*note|Bill)\\s*(?:-\\s*)?(?:(?:nummer|nr\\.?|no\\.?|number|ID)(?![a-zäöü])|#))' +
+  // the short forms: "Re.-Nr.", "RG-NR", "Rechn.-Nr.", "Inv.-No."
+  `|(?:(?<![${BUCHST}])(?:Re|Rg|Rech|Rechn|Rchg|Inv)${T}(?:Nr|No|Nummer|Number)\\.?(?![a-zäöü]))` +
+  `|(?:(?<![${BUCHST}])(?:Rechnungs?|Invoice)${T}-${T}(?:nummer|nr\\.?|no\\.?|number)(?![a-zäöü]))` +
   '|(?:(?:Rechnung|Gutschrift|Rechnungskorrektur|Stornorechnung|Invoice|Credit\\s*note)\\s+(?:(?:Nr\\.?|No\\.?)(?![a-zäöü])|#))' +
   `|(?:(?<![${BUCHST}0-9])Inv\\.?\\s*(?:No\\.?(?![a-zäöü])|#))`, 'i');
 // Bare "Rechnung: 123" / "Invoice: 123" when nothing else names the number.
@@ -20,7 +25,7 @@ export const NR_ZELLE_RE = /^\s*(?:Rechnung|Beleg|Invoice|Re\.?)\s*:?\s*$/i;
 
 // A bare "Date"/"Datum" after another date's word ("Due Date", "Order Date",
 // "Liefer-Datum") is not the invoice date.
-const ANDERES_DATUM = '(?<!(?:due|delivery|service|order|shipping|supply|payment|performance|start|end|offer|quote|expiry|expiration|posting)\\s*-?\\s*)'
+const ANDERES_DATUM = '(?<!(?:due|delivery|service|order|shipping|ship|shipment|dispatch|supply|payment|performance|start|end|offer|quote|expiry|expiration|posting)\\s*-?\\s*)'
   + '(?<!(?:liefer|lieferschein|leistungs|bestell|auftrags|fälligkeits|zahlungs|versand|angebots|eingangs|ausführungs|buchungs)(?:\\s*-\\s*|\\s+))'
   // Any other compound with a hyphen ("Lieferschein-Datum", "Storno-Datum") dates
   // something else too; only "Rechnungs-Datum" and "Beleg-Datum" are the invoice's.
@@ -29,17 +34,19 @@ const ANDERES_DATUM = '(?<!(?:due|delivery|service|order|shipping|supply|payment
 // date word followed by what it dates (unless that is the invoice).
 const DATUM_VON_ETWAS = '(?!\\s+(?:der|des|ihrer|ihres|unserer|unseres|of|from)\\s+(?!rechnung|invoice))';
 export const DATUM_LABEL_RE = new RegExp(
-  `(?<![A-Za-zÄÖÜäöü])(?:Rechnungsdatum|Belegdatum|Invoice\\s*date|Date\\s*of\\s*issue|Date\\s*of\\s*invoice|Issue\\s*date|Billing\\s*date|${ANDERES_DATUM}(?:Datum|Date)${DATUM_VON_ETWAS})(?![A-Za-zäöü])`, 'i');
+  `(?<![A-Za-zÄÖÜäöü])(?:Rechnungs${T}datum|Beleg${T}datum|(?:Re|Rg|Rech|Rechn)${T}-${T}Datum|Invoice${T}date|Inv${T}date|Date\\s*of\\s*issue|Date\\s*of\\s*invoice|Issue${T}date|Billing${T}date|${ANDERES_DATUM}(?:Datum|Date)${DATUM_VON_ETWAS})(?![A-Za-zäöü])`, 'i');
 
 export const KDNR_RE = new RegExp(
-  '(?:Kunden\\s*(?:-\\s*)?(?:nummer|nr\\.?))|(?:Kd\\.?\\s*(?:-\\s*)?Nr\\.?)|' +
-  `(?:(?:Customer|Client|Account)\\s*(?:no\\.?|number|ID|#)(?![a-z]))`, 'i');
+  `(?:Kunden${T}(?:nummer|nr\\.?))|(?:(?<![${BUCHST}])(?:Kd|Knd|Kdn)${T}(?:Nr|Nummer)\\.?)|` +
+  `(?:(?:Customer|Client|Account|Cust)${T}(?:no\\.?|number|ID|#)(?![a-z]))`, 'i');
 
 export const BESTELL_RE = new RegExp(
-  '(?:(?:Ihre\\s+)?Bestell(?:ung|nummer|nr\\.?|-Nr\\.?))|(?:Auftrags?(?:nummer|nr\\.?))|' +
+  '(?:(?:(?:Ihre\\s+)?Bestell(?:ung|nummer|nr\\.?|-Nr\\.?))|(?:Auftrags?(?:nummer|nr\\.?))|' +
   '(?:Purchase\\s*order(?:\\s*(?:no\\.?|number))?)|' +
   `(?:(?<![${BUCHST}])PO\\s*(?:no\\.?|number|#))|` +
-  '(?:(?:Your\\s+)?Order\\s*(?:no\\.?|number|ref(?:erence)?))', 'i');
+  '(?:(?:Your\\s+)?Order\\s*(?:no\\.?|number|ref(?:erence)?)))' +
+  // "bestellung@baeckerei.de" is a mail address, no label.
+  '(?![\\w.+-]*@)', 'i');
 
 export const VERTRAG_RE = /(?:Vertrags?(?:nummer|nr\.?))|Rahmenvertrag/i;
 export const LEITWEG_LABEL_RE = /(?:Leitweg\s*(?:-\s*)?ID)|(?:Buyer\s*reference)/i;

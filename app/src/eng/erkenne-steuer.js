@@ -86,8 +86,14 @@ function zeitraumKurz(items) {
   return null;
 }
 
+// Between the parts of a label: blanks, dots and hyphens in any mix ("Leistungs-Datum").
+const T = '[\\s.\\-]*';
 const LEISTUNG_LABEL_RE = new RegExp([
-  'Leistungsdatum', 'Leistungszeitraum', 'Leistungszeit', 'Lieferdatum', 'Lieferzeitraum', 'Lieferung am', 'Leistung am',
+  `Leistungs${T}datum`, `Leistungs${T}zeitraum`, `Leistungs${T}zeit`, `Liefer${T}datum`, `Liefer${T}zeitraum`, 'Lieferung am', 'Leistung am',
+  `Liefer${T}tag`, `Leistungs${T}tag`, 'Tag der (?:Lieferung|Leistung)', 'Datum der (?:Lieferung|Leistung)',
+  // the day the goods left: dispatch and shipping dates are the delivery date
+  `Versand${T}datum`, `Versand${T}tag`, 'Versand am', 'versandt am', 'versendet am', `Auslieferungs${T}datum`, 'Auslieferung am',
+  `Dispatch${T}date`, 'Date of dispatch', 'Dispatched on', 'Shipped on', `Ship${T}date`, `Shipment${T}date`, 'Date shipped', 'Delivered on',
   'Service\\s*date', 'Service\\s*period', 'Period\\s*of\\s*service', 'Period\\s*of\\s*performance', 'Period\\s*of\\s*supply',
   'Performance\\s*date', 'Performance\\s*period', 'Delivery\\s*date', 'Date\\s*of\\s*supply', 'Date\\s*of\\s*delivery',
   'Date\\s*of\\s*service', 'Date\\s*of\\s*performance', 'Supply\\s*date', 'Shipping\\s*date',
@@ -95,12 +101,69 @@ const LEISTUNG_LABEL_RE = new RegExp([
   'Ausführungsdatum', 'Ausführungszeitraum', 'Ausführung am', 'ausgeführt am', 'geliefert am', 'erbracht am',
 ].join('|'), 'i');
 
-const MONAT_LABEL = ['Leistungsmonat', 'Leistungszeitraum', 'Abrechnungsmonat', 'Abrechnungszeitraum', 'Service\\s*period',
+const MONAT_LABEL = [`Leistungs${T}monat`, `Leistungs${T}zeitraum`, `Abrechnungs${T}monat`, `Abrechnungs${T}zeitraum`, 'Service\\s*period',
   'Service\\s*month', 'Billing\\s*period', 'Billing\\s*month', 'Period\\s*of\\s*service', 'Period\\s*of\\s*performance',
   'Performance\\s*period'].join('|');
 const MONAT_RE = new RegExp(`(?:${MONAT_LABEL})\\s*:?\\s*(?:(\\d{1,2})\\s*\\/\\s*(\\d{4})|([A-Za-zÄÖÜäöüé]{3,9})\\.?\\s+(\\d{4}))(?!\\d)`, 'gi');
 
 const z2 = (n) => String(n).padStart(2, '0');
+
+// A month written as the value of a service-date label: "November 2026", "Nov. 2026",
+// "11/2026", "11.2026", also split over cells ("November" | "2026").
+const MONAT_WERT_RE = /^[\s:]*(?:(\d{1,2})\s*[/.]\s*(\d{4})|([A-Za-zÄÖÜäöüé]{3,9})\.?\s*[\s,/-]\s*(\d{4}))(?![\d.\/]|\s*[-–]\s*\d)\s*$/;
+
+function monatWert(text) {
+  const m = MONAT_WERT_RE.exec(text);
+  if (!m) return null;
+  const monat = m[1] !== undefined ? Number(m[1]) : MONATE[m[3].toLowerCase()];
+  const jahr = Number(m[2] ?? m[4]);
+  return monat >= 1 && monat <= 12 && jahr >= 1990 && jahr <= 2100 ? { monat, jahr } : null;
+}
+
+const MONAT_IM_LABEL_RE = new RegExp(`${LEISTUNG_LABEL_RE.source}|${MONAT_LABEL}`, 'i');
+
+// The places a label's value may stand: after it, in the cells to its right (joined), in the
+// cell below, in the next paragraph of the same place.
+function wertOrte(it, m, items, tables) {
+  const orte = [{ it, s: m.index + m[0].length, text: it.text.slice(m.index + m[0].length) }];
+  const tab = it.ti !== undefined && it.ti !== null ? tables[it.ti] : null;
+  if (tab) {
+    const rechts = tab.rows[it.ri].cells.slice(it.ci + 1).flatMap((c) => c.paras).filter((p) => p.text.trim());
+    if (rechts.length) orte.push({ it: rechts[0], s: 0, text: rechts.map((p) => p.text.trim()).join(' ') });
+    for (let r = it.ri + 1; r <= it.ri + 2 && r < tab.rows.length; r++) {
+      const ps = tab.rows[r].cells[it.ci]?.paras.filter((p) => p.text.trim()) ?? [];
+      if (ps.length) { orte.push({ it: ps[0], s: 0, text: ps.map((p) => p.text.trim()).join(' ') }); break; }
+    }
+  }
+  for (let k = it.i + 1; k <= it.i + 2 && k < items.length; k++) {
+    const n = items[k];
+    if (!n.text.trim()) continue;
+    if (n.cont === it.cont && (n.box ?? null) === (it.box ?? null) && (!tab || (n.ti === it.ti && n.ri === it.ri && n.ci === it.ci))) {
+      orte.push({ it: n, s: 0, text: n.text });
+    }
+    break;
+  }
+  return orte;
+}
+
+function monatUnterLabel(items, tables) {
+  for (const it of items) {
+    if (it.cont === 'footer') continue;
+    const m = MONAT_IM_LABEL_RE.exec(it.text);
+    if (!m) continue;
+    for (const o of wertOrte(it, m, items, tables)) {
+      const w = monatWert(o.text);
+      if (!w) continue;
+      const letzter = new Date(Date.UTC(w.jahr, w.monat, 0)).getUTCDate();
+      const e = o.s + o.text.trimEnd().length;
+      return {
+        von: { iso: `${w.jahr}-${z2(w.monat)}-01`, it: o.it, s: o.s, e, monat: true },
+        bis: { iso: `${w.jahr}-${z2(w.monat)}-${z2(letzter)}`, it: o.it, s: o.s, e, monat: true },
+      };
+    }
+  }
+  return null;
+}
 
 function zeitraumMonat(items) {
   for (const it of items) {
@@ -143,7 +206,7 @@ export function zeitraumAus(items, tables, datumIso, art) {
     const e = { iso: d.iso, it: v.it, s: v.s, e: v.e, stil: d.stil, einzeln: true };
     return { von: e, bis: { ...e } };
   }
-  const m = zeitraumMonat(items);
+  const m = zeitraumMonat(items) ?? monatUnterLabel(items, tables);
   if (m) return m;
   if (datumIso) {
     const it = items.find((x) => KLAUSEL_RE.some((re) => re.test(x.text)));
@@ -169,25 +232,73 @@ const RC_RE = /steuerschuldnerschaft des leistungsempfängers|reverse.?charge|§
 const IGL_RE = new RegExp('innergemeinschaftliche\\s*Lieferung|§\\s*4\\s*Nr\\.?\\s*1\\s*b' + ENDE
   + '|§\\s*6\\s*a\\s*UStG|intra[-\\s]?community\\s*(?:supply|supplies|delivery)|(?:Art\\.?|Article)\\s*138' + ENDE
   + '|VAT\\s*0\\s*%\\s*intra', 'iu');
-const KU_RE = /§\s*19\s*(?:Abs\.?\s*1\s*)?(?:(?:Satz|S\.)\s*\d+\s*)?UStG|kleinunternehmer|small\s*business\s*(?:scheme|regulation|exemption)|section\s*19\s*(?:\(1\)\s*)?(?:of\s*the\s*)?(?:german\s*)?(?:VAT\s*Act|UStG)/i;
-const NR_NICHT_1B = '(?!1\\s*b(?![a-z]))\\d+';
-const BEFREIT_RE = new RegExp([
-  `(?:umsatz)?steuer(?:frei|befreit)[^.\\n]{0,60}?§\\s*4\\s*Nr\\.?\\s*${NR_NICHT_1B}`,
-  `§\\s*4\\s*Nr\\.?\\s*${NR_NICHT_1B}\\s*[a-z]?\\s*(?:Buchst\\.?\\s*[a-z]\\s*)?UStG`,
-  '(?:VAT|tax)[-\\s]exempt', 'exempt\\s*from\\s*(?:VAT|value\\s*added\\s*tax)', '(?:Art\\.?|Article)\\s*13[2-5](?!\\d)',
-  'steuerfreie?\\s*(?:Leistung|Umsatz|Umsätze|Heilbehandlung|Vermietung|Unterrichtsleistung)', 'umsatzsteuerfrei',
+// The small-business clause as people write it: "§19 UStG", "§ 19 Abs.1 UStG", "§ 19 (1) UStG",
+// "§ 19 Absatz 1 Satz 1 UStG", "Paragraph 19 UStG", "UStG § 19", "§ 19 UstG", "section 19 of the
+// German VAT Act", "Kleinunternehmer-Regelung", "small business scheme", "small entrepreneur".
+const PARAGRAF = '(?:§§?|Paragra(?:ph|f)|Par\\.|Sec\\.?|Section)';
+const ABSATZ = '(?:(?:Abs(?:atz|\\.)?|Abs)\\s*\\.?\\s*1\\s*|\\(\\s*1\\s*\\)\\s*|(?:Satz|S\\.)\\s*\\d+\\s*|,\\s*)*';
+const USTG = '(?:des\\s+|d\\.\\s*|of\\s+the\\s+|of\\s+)?(?:german\\s+)?(?:U\\s*St\\s*\\.?\\s*-?\\s*G\\b\\.?|Umsatzsteuergesetz(?:es)?|VAT\\s*Act|Value\\s*Added\\s*Tax\\s*Act)';
+const KU_RE = new RegExp([
+  `${PARAGRAF}\\s*19\\s*${ABSATZ}${USTG}`,
+  `UStG\\s*,?\\s*§\\s*19(?!\\d)`,
+  'klein\\s*-?\\s*unternehmer',
+  'small[\\s-]*(?:business|enterprise|entrepreneur)s?[\\s-]*(?:scheme|regulation|rules?|exemption|relief|status|provision)',
+  'small\\s*entrepreneurs?',
 ].join('|'), 'i');
-const BEFREIT_NICHT_RE = /innergemeinschaftlich|intra-community|§\s*19\s*UStG|kleinunternehmer/i;
+// Mis-typed forms of the word: "Kleinunternehemer", "Kleinuntenehmer", "Kleinunternemer".
+const KLEIN_WORT_RE = /klein-?u[a-zäöü]{6,12}/gi;
+// A mis-typed word counts only beside a word of tax ("Kleinunternemen GmbH" is a name).
+const STEUER_NAH_RE = /§|ust|umsatzsteuer|mwst|mehrwertsteuer|steuer|vat|tax/i;
+const ZIEL = 'kleinunternehmer';
+
+function abstand(a, b) {
+  const d = Array.from({ length: b.length + 1 }, (_, j) => j);
+  for (let i = 1; i <= a.length; i++) {
+    let vorher = d[0];
+    d[0] = i;
+    for (let j = 1; j <= b.length; j++) {
+      const t = d[j];
+      d[j] = Math.min(d[j] + 1, d[j - 1] + 1, vorher + (a[i - 1] === b[j - 1] ? 0 : 1));
+      vorher = t;
+    }
+  }
+  return d[b.length];
+}
+
+function kleinunternehmerText(text) {
+  if (KU_RE.test(text)) return true;
+  KLEIN_WORT_RE.lastIndex = 0;
+  let m;
+  while ((m = KLEIN_WORT_RE.exec(text))) {
+    const w = m[0].toLowerCase().replace(/-/g, '');
+    if (w.startsWith('kleinunternehmen') || !STEUER_NAH_RE.test(text.slice(Math.max(0, m.index - 80), m.index + m[0].length + 80))) continue;
+    // the word or its inflections ("Kleinunternehmerin", "Kleinunternehmers"), two letters off at most
+    if (abstand(w.slice(0, ZIEL.length + 1), ZIEL) <= 2 || abstand(w.slice(0, ZIEL.length), ZIEL) <= 2) return true;
+  }
+  return false;
+}
+const NR_NICHT_1B = '(?!1\\s*b(?![a-z]))\\d+';
+// "§ 4 Nr. 14", "§4 Nr 14", "§ 4 Ziff. 14", "§ 4 Nummer 14", "§ 4 No. 14", "section 4 no. 14", "§ 4 (14)"
+const P4 = `(?:§|Sec\\.?|Section|Paragra(?:ph|f))\\s*4\\s*(?:(?:Nr|No|Ziff|Ziffer|Nummer|number)\\s*\\.?\\s*|\\(\\s*(?=\\d+\\s*\\)))${NR_NICHT_1B}`;
+const BEFREIT_RE = new RegExp([
+  `(?:umsatz|ust\\.?\\s*-?\\s*|mwst\\.?\\s*-?\\s*)?steuer(?:frei|befreit|befreiung)[^.\\n]{0,60}?${P4}`,
+  `(?:ust|mwst)\\s*\\.?\\s*-?\\s*(?:frei|befreit)[^.\\n]{0,60}?${P4}`,
+  `${P4}\\s*\\)?\\s*[a-z]?\\s*(?:Buchst\\.?\\s*[a-z]\\s*)?(?:des\\s+|of\\s+the\\s+)?(?:german\\s+)?(?:UStG|Ust\\s*G|Umsatzsteuergesetz|VAT\\s*Act)`,
+  '(?:VAT|tax)[-\\s]exempt', 'exempt\\s*from\\s*(?:german\\s*)?(?:VAT|value\\s*added\\s*tax)', '(?:Art\\.?|Article)\\s*13[2-5](?!\\d)',
+  'steuerfreie?\\s*(?:Leistung|Umsatz|Umsätze|Heilbehandlung|Vermietung|Unterrichtsleistung)', 'umsatzsteuerfrei', 'umsatzsteuerbefreit',
+  '(?:ust|mwst)\\s*\\.?\\s*-\\s*(?:frei|befreit)(?![a-zäöü])',
+].join('|'), 'i');
+const BEFREIT_NICHT_RE = /innergemeinschaftlich|intra-community/i;
 const NICHT_STEUERBAR_RE = /nicht\s*(?:im\s*inland\s*)?steuerbar|not\s*subject\s*to|outside\s*the\s*scope\s*of\s*(?:german\s*)?vat|not\s*taxable\s*in\s*germany|§\s*3\s*a/i;
 
 // Sentence ends, but not after the abbreviations that the exemption sentences
 // themselves contain ("§ 4 Nr. 14", "Abs. 1", "i. V. m.").
-const SATZ_ENDE = /(?<=[.!?])(?<!(?<![\p{L}])(?:Nr|Abs|Art|S|Buchst|lit|vgl|bzw|ggf|B|m|No)\.)\s+|\n/u;
+const SATZ_ENDE = /(?<=[.!?])(?<!(?<![\p{L}])(?:Nr|Abs|Art|S|Buchst|lit|vgl|bzw|ggf|B|m|No|no|gem|Ziff|lt|Sec|sec|Par|i|v|d|u)\.)\s+|\n/u;
 
 function befreiungsgrund(items) {
   for (const it of items) {
     if (it.cont === 'footer') continue;
-    if (!BEFREIT_RE.test(it.text) || BEFREIT_NICHT_RE.test(it.text)) continue;
+    if (!BEFREIT_RE.test(it.text) || BEFREIT_NICHT_RE.test(it.text) || kleinunternehmerText(it.text)) continue;
     const saetze = it.text.split(SATZ_ENDE);
     const satz = saetze.find((s) => BEFREIT_RE.test(s)) ?? it.text;
     return satz.replace(/\s+/g, ' ').trim().slice(0, 200);
@@ -199,7 +310,7 @@ function befreiungsgrund(items) {
 export function steuerAus(items, text) {
   const reverseCharge = RC_RE.test(text);
   const igl = IGL_RE.test(text);
-  const kleinunternehmer = KU_RE.test(text);
+  const kleinunternehmer = kleinunternehmerText(text);
   const nichtSteuerbar = NICHT_STEUERBAR_RE.test(text);
   const grund = befreiungsgrund(items);
   const steuerfall = igl ? 'igl' : kleinunternehmer ? 'kleinunternehmer' : grund ? 'steuerfrei' : null;

@@ -5,12 +5,13 @@
 import { sammle } from './modell.js';
 import { xlsxModell } from './xlsx.js';
 import { leseTabelle } from './tabelle.js';
-import { formateErkennen, datumAus } from './notation.js';
+import { formateErkennen, datumAus, gibtEs, E_DATUM_UNMOEGLICH, E_DATUM_ZWEIDEUTIG } from './notation.js';
 import {
   NR_RE, NR_KURZ_RE, NR_TITEL_RE, NR_ZELLE_RE, DATUM_LABEL_RE, KDNR_RE, BESTELL_RE, VERTRAG_RE, LEITWEG_LABEL_RE,
   gelerntesLabel, findeFeld,
 } from './erkenne-felder.js';
-import { skontoAus, zahlungAus, zahlSaetze, zahlTage, lastschriftSatz, E_LASTSCHRIFT } from './erkenne-zahlung.js';
+import { skontoAus, zahlungAus, zahlSaetze, zahlTage } from './erkenne-zahlung.js';
+import { zahlartErkennen } from './erkenne-zahlart.js';
 import { adresseAus, anredeAus, UST_ZEILE_RE } from './erkenne-adresse.js';
 import { titelText, typAus, zeitraumAus, ibanAus, steuerAus, kundeUstidAus, bezugAus, rundungAus } from './erkenne-steuer.js';
 
@@ -43,7 +44,45 @@ function nummerSuchen(items, tables, tStart, gelernt, xls) {
   if (!v) v = findeFeld(items, tables, 'nr', NR_KURZ_RE, tStart, keinDatum);
   if (!v) v = findeFeld(items, tables, 'nr', NR_TITEL_RE, tStart, (x) => keinDatum(x) && x.it.text.split('\n')[0].length < 70);
   if (!v && xls) v = nrUnterTitel(items, tables, tStart);
+  if (!v) v = nrBeiTitel(items, tables, tStart);
   return v;
+}
+
+// The title standing alone ("RECHNUNG", "Invoice") and the number beside it (the cell to
+// its right) or under it (the cell below, the next paragraph), alone in that place.
+const TITEL_ALLEIN_RE = /^\s*(?:Rechnung|Invoice|Tax\s*invoice|Gutschrift|Rechnungskorrektur|Stornorechnung|Credit\s*note)\s*:?\s*$/i;
+const NUR_NUMMER_RE = /^(\s*(?:(?:Nr|No|Nummer|Number)\.?\s*:?\s*|#\s*)?)([\p{L}\d][\p{L}\d\-/._]{0,34})\s*$/u;
+
+function nrBeiTitel(items, tables, tStart) {
+  for (const it of items) {
+    if (it.i > tStart || it.cont === 'footer' || !TITEL_ALLEIN_RE.test(it.text)) continue;
+    const orte = [];
+    const tab = it.ti !== undefined && it.ti !== null ? tables[it.ti] : null;
+    if (tab) {
+      const zeile = tab.rows[it.ri];
+      const rechts = zeile.cells.slice(it.ci + 1).map((c) => c.paras.find((p) => p.text.trim())).find(Boolean);
+      if (rechts) orte.push(rechts);
+      for (let r = it.ri + 1; r <= it.ri + 2 && r < tab.rows.length; r++) {
+        const p = tab.rows[r].cells[it.ci]?.paras.find((x) => x.text.trim());
+        if (p) { orte.push(p); break; }
+      }
+    }
+    for (let k = it.i + 1; k <= it.i + 2 && k < items.length; k++) {
+      const n = items[k];
+      if (!n.text.trim()) continue;
+      const gleicherOrt = n.cont === it.cont && (n.box ?? null) === (it.box ?? null)
+        && (!tab || (n.ti === it.ti && n.ri === it.ri && n.ci === it.ci));
+      if (gleicherOrt) orte.push(n);
+      break;
+    }
+    for (const p of orte) {
+      const m = NUR_NUMMER_RE.exec(p.text);
+      if (!m || !/\d/.test(m[2]) || datumAus(p.text) || (p.i > tStart)) continue;
+      const s = m[1].length;
+      return { value: m[2], it: p, s, e: s + m[2].length, label: it.text.trim() };
+    }
+  }
+  return null;
 }
 
 // "Rechnung" in one cell, "Nr." below it and the number to the right of "Nr.".
@@ -154,11 +193,16 @@ export function erkenne(dok, stamm, profil) {
   if (zahlung.faelligTage !== undefined) f.faelligTage = zahlung.faelligTage;
   if (!zahlung.faellig && zahlung.faelligTage === undefined) Object.assign(f, faelligImKopf(items, tables, tStart, datumIso));
   if (zahlung.zahltext) { f.zahltext = zahlung.zahltext; f.zahlsatz = zahlung.zahlsatz; }
-  // A direct debit cannot be stated in the e-invoice; written as a transfer it would ask
-  // the buyer to pay a second time. The positions table is left out: a position such as
-  // "Gebühr Bankeinzug" announces nothing.
-  const lastschrift = lastschriftSatz(items.filter((it) => it.i < tStart || it.i > tEnd).map((it) => it.text).join('\n'));
-  if (lastschrift) err.push(E_LASTSCHRIFT(lastschrift));
+  // A direct debit or an invoice paid already: written as a transfer, the e-invoice would
+  // ask the buyer to pay a second time. The positions table is left out: a position such
+  // as "Gebühr Bankeinzug" announces nothing.
+  const zahlart = zahlartErkennen(items, tables, tStart, tEnd, datumIso, stamm?.iban, {
+    vor: f.vor, brutto: f.brutto, rest: f.rest, alle: f.summen, pos: f.pos, tabelle: tab.tabelle,
+  });
+  Object.assign(f, zahlart.f);
+  err.push(...zahlart.err);
+  if (f.faelligLs && !f.faellig && f.faelligTage === undefined) f.faellig = f.faelligLs;
+  delete f.faelligLs;
 
   const adr = adresseAus(items, tStart, stamm, profil?.adresse?.key, tEnd);
   if (adr.fehler) {
@@ -166,17 +210,24 @@ export function erkenne(dok, stamm, profil) {
     // The blocks that could not be told apart: the sender reading must not guess either.
     if (adr.unklar) f.adrUnklar = adr.unklar;
   }
-  else { f.adresse = adr.adresse; f.adrItems = adr.adrItems; f.adrKey = adr.adrKey; }
+  else {
+    f.adresse = adr.adresse; f.adrItems = adr.adrItems; f.adrKey = adr.adrKey;
+    // The id lines of the recipient's block (in it or right under it) are the customer's.
+    if (adr.idItems?.length) f.adrIdItems = adr.idItems;
+    if (adr.person) f.empfaengerPerson = true;
+  }
   const anrede = anredeAus(items, tStart);
   if (anrede) f.anrede = anrede;
 
-  const iban = ibanAus(items.map((it) => it.text).join('\n'));
+  // The buyer's account on a direct-debit invoice is not the seller's.
+  const kontoRoh = f.lastschrift?.kontoRoh;
+  const iban = ibanAus(items.map((it) => (kontoRoh ? it.text.split(kontoRoh).join(' ') : it.text)).join('\n'));
   if (iban) f.iban = iban;
   Object.assign(f, steuerAus(items, text));
   let ustid = kundeUstidAus(text, items, tables, tStart);
   // A VAT id line inside the recipient's block is the customer's.
   if (!ustid && adr.adrItems) {
-    for (const it of adr.adrItems) {
+    for (const it of [...adr.adrItems, ...(adr.idItems ?? [])]) {
       for (const zeile of it.text.split('\n')) {
         const m = UST_ZEILE_RE.exec(zeile.trim());
         if (m && !ustid) ustid = m[1].replace(/\s+/g, '');
@@ -189,6 +240,19 @@ export function erkenne(dok, stamm, profil) {
     if (b) { f.bezugNr = b.bezugNr; f.bezugDatum = b.bezugDatum; }
   }
   f.footerText = items.filter((it) => it.cont === 'footer').map((it) => it.text).join('\n');
+
+  // A day the calendar does not have (31.02.) is written wrongly: no guess which day was meant.
+  const gesehen = new Set();
+  const datumFeld = f.datum ? datumAus(f.datum.value) : null;
+  for (const [d, raw] of [[datumFeld, datumFeld?.raw], [f.von], [f.bis], [f.faellig]]) {
+    if (!d || !d.iso || gesehen.has(d.iso)) continue;
+    const text = raw ?? (d.it && d.s !== undefined ? d.it.text.slice(d.s, d.e) : d.iso);
+    if (!gibtEs(d.iso)) err.push(E_DATUM_UNMOEGLICH(text, d.iso));
+    // Day and month both up to 12 and the order shown nowhere: either reading may be wrong.
+    else if ((d.stil === 'dmy' || d.stil === 'mdy') && datumAus(text)?.zweideutig) err.push(E_DATUM_ZWEIDEUTIG(datumAus(text).raw));
+    else continue;
+    gesehen.add(d.iso);
+  }
 
   const aus = { items, tables, f, err, warn, formate, tabelle: tab.tabelle, tStart, tEnd };
   if (xls) {

@@ -56,62 +56,93 @@ function boxenVon(p) {
   return aus;
 }
 
+// Block-level wrappers whose content stands in their place: content controls, custom XML
+// markup (documents generated from business systems) and the chosen branch of alternate
+// content. Anything else (section properties, bookmarks) holds no text of its own: null.
+function huellenInhalt(k) {
+  if (ist(k, W, 'sdt')) return kind(k, W, 'sdtContent');
+  if (ist(k, W, 'customXml')) return k;
+  if (ist(k, NS.mc, 'AlternateContent')) return kind(k, NS.mc, 'Choice');
+  return null;
+}
+
+/**
+ * Where a text is printed, for the rules that read the sender: "header" and "footer" (the
+ * page's header and footer, text boxes in them and boxes placed in the top or bottom
+ * margin included), "box" (another text box or frame in the body) and "body". `cont` says
+ * how the text is held, `rolle` where it stands.
+ */
+const WP = 'http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing';
+const VML = 'urn:schemas-microsoft-com:vml';
+function randLage(tb) {
+  for (let n = tb.parentNode; n && n.nodeType === 1 && !ist(n, W, 'p'); n = n.parentNode) {
+    if (ist(n, WP, 'anchor')) {
+      const v = kind(n, WP, 'positionV');
+      const bezug = v ? v.getAttribute('relativeFrom') : null;
+      if (bezug === 'topMargin') return 'header';
+      if (bezug === 'bottomMargin') return 'footer';
+      return null;
+    }
+    if (n.namespaceURI === VML && n.getAttribute('style')) {
+      const stil = n.getAttribute('style');
+      if (/mso-position-vertical-relative:\s*top-margin-area/i.test(stil)) return 'header';
+      if (/mso-position-vertical-relative:\s*bottom-margin-area/i.test(stil)) return 'footer';
+      return null;
+    }
+  }
+  return null;
+}
+
 /** Word-shaped handle → {items, tables} in reading order. */
 export function sammle(dok) {
   const items = [];
   const tables = [];
   let boxNr = 0;
+  let bereich = 'body';
+  let kastenRolle = 'box';
+  const rolleVon = (cont) => (cont === 'tb' ? kastenRolle : bereich);
 
   const absatz = (p, cont, box, ort) => {
     for (const tb of boxenVon(p)) {
-      const id = 'tb' + boxNr++;
-      for (const k of kinder(tb)) {
-        if (ist(k, W, 'p')) absatz(k, 'tb', id, null);
-        else if (ist(k, W, 'tbl')) tabelle(k, 'tb', id);
-        else if (ist(k, W, 'sdt')) behaelter(kind(k, W, 'sdtContent'), 'tb', id);
-      }
+      const vorher = kastenRolle;
+      kastenRolle = bereich === 'body' ? randLage(tb) ?? 'box' : bereich;
+      behaelter(tb, 'tb', 'tb' + boxNr++);
+      kastenRolle = vorher;
     }
-    const it = { i: items.length, p, cont, text: pText(p).trimEnd() };
+    const it = { i: items.length, p, cont, rolle: rolleVon(cont), text: pText(p).trimEnd() };
     if (box) it.box = box;
     if (ort) { it.ti = ort.ti; it.ri = ort.ri; it.ci = ort.ci; }
     items.push(it);
     return it;
   };
 
-  // Cell content; content controls around paragraphs inside the cell are looked through.
+  // Cell content; wrappers around paragraphs inside the cell are looked through.
   const zelle = (tc, cell, cont, box, ort) => {
     for (const k of kinder(tc)) {
       if (ist(k, W, 'p')) cell.paras.push(absatz(k, cont, box, ort));
       else if (ist(k, W, 'tbl')) tabelle(k, cont, box);
-      else if (ist(k, W, 'sdt')) { const inhalt = kind(k, W, 'sdtContent'); if (inhalt) zelle(inhalt, cell, cont, box, ort); }
+      else { const inhalt = huellenInhalt(k); if (inhalt) zelle(inhalt, cell, cont, box, ort); }
     }
   };
 
-  // Rows and cells may be wrapped in content controls (forms built in Word); their content counts.
-  const zeilenVon = (el, aus = []) => {
+  // Rows and cells may be wrapped too (content controls of forms built in Word); their content counts.
+  const stueckeVon = (el, local, aus = []) => {
     for (const k of kinder(el)) {
-      if (ist(k, W, 'tr')) aus.push(k);
-      else if (ist(k, W, 'sdt')) zeilenVon(kind(k, W, 'sdtContent') ?? k.ownerDocument.createElement('x'), aus);
-    }
-    return aus;
-  };
-  const zellenVon = (el, aus = []) => {
-    for (const k of kinder(el)) {
-      if (ist(k, W, 'tc')) aus.push(k);
-      else if (ist(k, W, 'sdt')) zellenVon(kind(k, W, 'sdtContent') ?? k.ownerDocument.createElement('x'), aus);
+      if (ist(k, W, local)) aus.push(k);
+      else { const inhalt = huellenInhalt(k); if (inhalt) stueckeVon(inhalt, local, aus); }
     }
     return aus;
   };
 
   const tabelle = (tbl, cont, box) => {
-    const rec = { ti: tables.length, el: tbl, cont, rows: [] };
+    const rec = { ti: tables.length, el: tbl, cont, rolle: rolleVon(cont), rows: [] };
     if (box) rec.box = box;
     tables.push(rec);
-    for (const tr of zeilenVon(tbl)) {
+    for (const tr of stueckeVon(tbl, 'tr')) {
       const row = { el: tr, cells: [] };
       const ri = rec.rows.length;
       rec.rows.push(row);
-      for (const tc of zellenVon(tr)) {
+      for (const tc of stueckeVon(tr, 'tc')) {
         const cell = { el: tc, paras: [] };
         const ci = row.cells.length;
         row.cells.push(cell);
@@ -125,16 +156,19 @@ export function sammle(dok) {
     for (const k of kinder(el)) {
       if (ist(k, W, 'p')) absatz(k, cont, box, null);
       else if (ist(k, W, 'tbl')) tabelle(k, cont, box);
-      else if (ist(k, W, 'sdt')) behaelter(kind(k, W, 'sdtContent'), cont, box);
+      else { const inhalt = huellenInhalt(k); if (inhalt) behaelter(inhalt, cont, box); }
     }
   };
 
   const namen = Object.keys(dok.parts ?? {});
   const wurzel = (name) => dok.parts[name] && dok.parts[name].documentElement;
+  bereich = 'header';
   for (const n of namen) if (n.includes('header')) behaelter(wurzel(n), 'header', null);
+  bereich = 'body';
   const main = dok.parts['word/document.xml'];
   const body = main ? main.getElementsByTagNameNS(W, 'body')[0] : null;
   behaelter(body, 'body', null);
+  bereich = 'footer';
   for (const n of namen) if (n.includes('footer')) behaelter(wurzel(n), 'footer', null);
   return { items, tables };
 }

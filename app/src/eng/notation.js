@@ -6,11 +6,13 @@ import * as ER from '../core/index.js';
 export let ZF = 'de';
 // slash dates: "dmy" 05/12/2026 or "mdy" 12/05/2026
 export let DF = 'dmy';
+// whether the slash-date order was decided by the document (a date with a day above 12) or a template
+export let DF_BELEGT = false;
 
 // Templates store the decision of their sample and put it back in force when filling.
 export function setzeFormate(formate) {
   if (formate && (formate.zf === 'de' || formate.zf === 'en')) ZF = formate.zf;
-  if (formate && (formate.df === 'dmy' || formate.df === 'mdy')) DF = formate.df;
+  if (formate && (formate.df === 'dmy' || formate.df === 'mdy')) { DF = formate.df; DF_BELEGT = true; }
   return { zf: ZF, df: DF };
 }
 
@@ -38,12 +40,13 @@ export function formateErkennen(text) {
     else if (b > 12 && a <= 12) mdy++;
   }
   DF = mdy > dmy ? 'mdy' : 'dmy';
+  DF_BELEGT = mdy + dmy > 0;
   return { zf: ZF, df: DF };
 }
 
 const MONATSLISTE = [
-  ['januar', 'jänner', 'january', 'jan'],
-  ['februar', 'february', 'feb'],
+  ['januar', 'jänner', 'january', 'jan', 'jän'],
+  ['februar', 'february', 'feb', 'febr'],
   ['märz', 'maerz', 'march', 'mär', 'mrz', 'mar'],
   ['april', 'apr'],
   ['mai', 'may'],
@@ -58,7 +61,7 @@ const MONATSLISTE = [
 export const MONATE = Object.freeze(Object.fromEntries(
   MONATSLISTE.flatMap((keys, k) => keys.map((key) => [key, k + 1]))));
 const MONAT_EN = new Set(['january', 'february', 'march', 'may', 'june', 'july', 'october', 'december', 'mar', 'oct', 'dec']);
-const MONAT_DE = new Set(['januar', 'jänner', 'februar', 'märz', 'maerz', 'mai', 'juni', 'juli', 'oktober', 'dezember', 'mär', 'mrz', 'okt', 'dez']);
+const MONAT_DE = new Set(['januar', 'jänner', 'jän', 'februar', 'febr', 'märz', 'maerz', 'mai', 'juni', 'juli', 'oktober', 'dezember', 'mär', 'mrz', 'okt', 'dez']);
 
 function monatSchluessel(wort) {
   return String(wort).toLowerCase().replace(/\.$/, '');
@@ -84,7 +87,7 @@ const z2 = (n) => String(n).padStart(2, '0');
 
 // One match of DATUM_RE as a date record, or null when it is no valid date.
 export function datumBau(m) {
-  let tag, monat, jahr, stil, lang = false;
+  let tag, monat, jahr, stil, lang = false, zweideutig = false;
   if (m[1] !== undefined) {
     tag = +m[1]; monat = +m[2]; jahr = +m[3]; stil = 'kurz';
   } else if (m[4] !== undefined) {
@@ -98,12 +101,34 @@ export function datumBau(m) {
     const a = +m[13], b = +m[14];
     jahr = +m[15];
     if (a <= 12 && (b > 12 || DF === 'mdy')) { monat = a; tag = b; stil = 'mdy'; } else { tag = a; monat = b; stil = 'dmy'; }
+    // 12/05/2026 in a document that nowhere shows its order: 12 May or 5 December
+    if (a <= 12 && b <= 12 && a !== b && !DF_BELEGT) zweideutig = true;
   }
   const jahrText = m[3] ?? m[15];
   if (jahrText !== undefined && jahrText.length === 2) jahr += 2000;
   if (!(monat >= 1 && monat <= 12) || !(tag >= 1 && tag <= 31) || !(jahr >= 1990 && jahr <= 2100)) return null;
-  return { iso: `${jahr}-${z2(monat)}-${z2(tag)}`, idx: m.index, len: m[0].length, lang, stil, raw: m[0] };
+  return { iso: `${jahr}-${z2(monat)}-${z2(tag)}`, idx: m.index, len: m[0].length, lang, stil, raw: m[0], ...(zweideutig ? { zweideutig } : {}) };
 }
+
+/** Does the calendar have this day? "2026-02-31" is written like a date but is none. */
+export function gibtEs(iso) {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(iso ?? ''));
+  if (!m) return false;
+  const tage = new Date(Date.UTC(Number(m[1]), Number(m[2]), 0)).getUTCDate();
+  return Number(m[3]) >= 1 && Number(m[3]) <= tage;
+}
+
+export const E_DATUM_UNMOEGLICH = (raw, iso) => {
+  const [j, mo] = iso.split('-').map(Number);
+  const tage = new Date(Date.UTC(j, mo, 0)).getUTCDate();
+  return `Das Datum „${raw}“ gibt es nicht: Der Monat ${String(mo).padStart(2, '0')}/${j} hat nur ${tage} Tage. Bitte das Datum in der Rechnung korrigieren.`;
+};
+
+export const E_DATUM_ZWEIDEUTIG = (raw) => {
+  const [a, b, j] = raw.split('/').map(Number);
+  const jahr = j < 100 ? 2000 + j : j;
+  return `Das Datum „${raw}“ ist nicht eindeutig: ${a}.${b}.${jahr} oder ${b}.${a}.${jahr}. Bitte Datumsangaben mit Punkten (TT.MM.JJJJ) oder mit dem Monatsnamen schreiben.`;
+};
 
 export function alleDaten(text) {
   const t = String(text ?? '');

@@ -4,6 +4,10 @@ import * as ER from '../core/index.js';
 import { NS, leseXml, ist, kinder, alle, attr, esc } from './xml.js';
 import { deutschZahl } from './anzeige.js';
 import { oeffnePaket } from './paket.js';
+import { odfAnzahl, odfText, MAX_LEER } from './odf-text.js';
+import { odsKopfFuss, odsSeitenVonTabellen, odsBox, odsSeitenBoxen, MAX_BOXEN } from './blattrand.js';
+
+export { odfAnzahl, odfText };
 
 const { text: T, table: TB, draw: D, office: O, style: ST } = NS;
 const W_NS = `xmlns:w="${NS.w}"`;
@@ -11,52 +15,22 @@ const W_NS = `xmlns:w="${NS.w}"`;
 // Repeats in .odt tables and in .ods sheets
 export const ODT_WDH = 50;
 export const ODS_WDH = 200;
-// A blank run or repeat count beyond these is corrupt, not a layout.
-const MAX_LEER = 1000;
 // Characters of Word XML an .odt may turn into: nested repeated tables multiply.
 export const ODT_MAX_ZEICHEN = 32 * 1024 * 1024;
 export const ODS_MAX_ZELLEN = 500000;
 const MAX_ZEILEN = 1048576;
 const MAX_SPALTEN = 16384;
 
-export function odfAnzahl(wert, max) {
-  const n = Number.parseInt(wert ?? '', 10);
-  if (!(n >= 1)) return 1;
-  return Math.min(n, max);
-}
-
-// Only mimetype, content.xml and (for texts) styles.xml are inflated; pictures,
-// thumbnails and the rest stay packed until the package is written back.
-export async function odfOeffnen(bytes, mime, falsch, mitStilen = true) {
+// Only mimetype, content.xml and styles.xml (master pages with headers and footers) are
+// inflated; pictures, thumbnails and the rest stay packed until the package is written back.
+export async function odfOeffnen(bytes, mime, falsch) {
   const paket = oeffnePaket(bytes);
-  await paket.lies(mitStilen ? ['mimetype', 'content.xml', 'styles.xml'] : ['mimetype', 'content.xml']);
+  await paket.liesXml(['mimetype', 'content.xml', 'styles.xml']);
   if (paket.hat('mimetype') && ER.utf8(await paket.daten('mimetype')).trim() !== mime) throw new Error(falsch);
   if (!paket.hat('content.xml')) throw new Error('Die OpenDocument-Datei ist beschädigt (content.xml fehlt).');
   const content = leseXml(await paket.daten('content.xml'), 'content.xml');
-  const styles = mitStilen && paket.hat('styles.xml') ? leseXml(await paket.daten('styles.xml'), 'styles.xml') : null;
+  const styles = paket.hat('styles.xml') ? leseXml(await paket.daten('styles.xml'), 'styles.xml') : null;
   return { files: paket.files, paket, content, styles };
-}
-
-/** Text of an ODF paragraph as it reads in a cell. */
-export function odfText(el) {
-  let aus = '';
-  const lauf = (e) => {
-    for (let n = e.firstChild; n; n = n.nextSibling) {
-      if (n.nodeType === 3 || n.nodeType === 4) { aus += n.data; continue; }
-      if (n.nodeType !== 1) continue;
-      if (n.namespaceURI === T) {
-        if (n.localName === 's') { aus += ' '.repeat(odfAnzahl(attr(n, T, 'c'), MAX_LEER)); continue; }
-        if (n.localName === 'tab') { aus += '\t'; continue; }
-        if (n.localName === 'line-break') { aus += '\n'; continue; }
-        if (n.localName === 'note') { const c = alle(n, T, 'note-citation')[0]; aus += c ? c.textContent ?? '' : ''; continue; }
-        if (n.localName === 'tracked-changes') continue;
-      }
-      if (n.namespaceURI === D || ist(n, O, 'annotation')) continue;
-      lauf(n);
-    }
-  };
-  lauf(el);
-  return aus;
 }
 
 // ---------------------------------------------------------------- .odt into the Word shape
@@ -185,7 +159,7 @@ function kopfUndFuss(content, styles, body) {
 }
 
 export async function oeffneOdt(bytes) {
-  const { files, paket, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.text', 'Das ist kein Textdokument (.odt).', true);
+  const { files, paket, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.text', 'Das ist kein Textdokument (.odt).');
   const body = alle(content, O, 'text')[0];
   if (!body) throw new Error('Kein Text in der .odt gefunden.');
   const ctx = { rest: ODT_MAX_ZEICHEN };
@@ -241,7 +215,9 @@ export function odsAnzeige(zelle, text) {
 }
 
 export async function oeffneOds(bytes) {
-  const { files, paket, content } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.spreadsheet', 'Das ist keine Tabelle (.ods).', false);
+  // styles.xml holds the master pages with the sheets' print headers and footers
+  const { files, paket, content, styles } = await odfOeffnen(bytes, 'application/vnd.oasis.opendocument.spreadsheet', 'Das ist keine Tabelle (.ods).');
+  const seiteVon = odsSeitenVonTabellen(content);
   const versteckt = new Set();
   for (const auto of alle(content, O, 'automatic-styles')) {
     for (const s of kinder(auto)) {
@@ -255,6 +231,8 @@ export async function oeffneOds(bytes) {
     if (!tab.parentNode || tab.parentNode.namespaceURI !== O) continue;
     if (versteckt.has(attr(tab, TB, 'style-name'))) continue;
     const blatt = { name: attr(tab, TB, 'name') ?? '', zellen: {}, maxR: 0, maxC: 0, merges: [], ohneWert: 0, formeln: {} };
+    Object.assign(blatt, odsKopfFuss(styles, seiteVon.get(attr(tab, TB, 'style-name')) ?? 'Default'));
+    blatt.boxen = odsSeitenBoxen(tab);
     let hatText = false;
     let r = 0;
     for (const tr of odfZeilen(tab)) {
@@ -265,6 +243,12 @@ export async function oeffneOds(bytes) {
         if (!(ist(k, TB, 'table-cell') || ist(k, TB, 'covered-table-cell'))) continue;
         const n = odfAnzahl(attr(k, TB, 'number-columns-repeated'), 16384);
         const text = odsAnzeige(k, kinder(k).filter((p) => ist(p, T, 'p')).map(odfText).join('\n'));
+        // shapes anchored in the cell: boxes of their own, never part of the cell's text
+        for (const f of kinder(k)) {
+          if (f.namespaceURI !== D || blatt.boxen.length >= MAX_BOXEN) continue;
+          const b = odsBox(f, r, c);
+          if (b) blatt.boxen.push(b);
+        }
         const formel = attr(k, TB, 'formula');
         if (formel !== null && text === '' && attr(k, O, 'value-type') === null) blatt.ohneWert++;
         const rs = odfAnzahl(attr(k, TB, 'number-rows-spanned'), 1048576);
@@ -295,6 +279,7 @@ export async function oeffneOds(bytes) {
       }
       r += w;
     }
+    blatt.boxen.sort((a, b) => a.r - b.r || a.c - b.c);
     if (hatText) blaetter.push(blatt);
   }
   if (!blaetter.length) throw new Error('Kein sichtbares Tabellenblatt mit Inhalt gefunden.');

@@ -28,6 +28,7 @@ class PaketEintrag {
 export class Paket {
   #bytes;
   #entpackt = 0;
+  #xmlEntpackt = 0;
   #reihe = Promise.resolve();
 
   constructor(bytes, verzeichnis) {
@@ -37,22 +38,28 @@ export class Paket {
 
   hat(name) { return this.files.some((f) => f.name === name); }
 
-  /** Inflates the members named (a list of names or a test) that are not inflated yet. */
-  lies(namen) {
+  /**
+   * Inflates the members named (a list of names or a test) that are not inflated yet;
+   * `maxEintrag` lowers the cap per member (the XML parts a reader parses).
+   */
+  lies(namen, maxEintrag = ER.ZIP_GRENZEN.eintrag, xml = false) {
     const will = typeof namen === 'function' ? namen : (n) => namen.includes(n);
     // one inflation at a time, so that the caps count every member once
-    const lauf = this.#reihe.then(() => this.#entpacke(will));
+    const lauf = this.#reihe.then(() => this.#entpacke(will, maxEintrag, xml));
     this.#reihe = lauf.catch(() => {});
     return lauf;
   }
 
   /** Bytes of the first member with that name (inflated on first use), or null. */
-  async daten(name) {
+  async daten(name, maxEintrag) {
     const f = this.files.find((e) => e.name === name);
     if (!f) return null;
-    if (!f.geladen) await this.lies([name]);
+    if (!f.geladen) await this.lies([name], maxEintrag);
     return f.data;
   }
+
+  /** Like `lies`, under the caps for XML parts that are parsed (per part and all together). */
+  liesXml(namen) { return this.lies(namen, ER.ZIP_GRENZEN.xml, true); }
 
   /** Every member inflated, for writing the package back. */
   async alle() {
@@ -60,12 +67,17 @@ export class Paket {
     return this.files;
   }
 
-  async #entpacke(will) {
+  async #entpacke(will, maxEintrag, xml) {
     const namen = new Set(this.files.filter((f) => !f.geladen && will(f.name)).map((f) => f.name));
     if (!namen.size) return;
+    // the tighter of the two totals: everything of the package, and its parsed parts
+    const G = ER.ZIP_GRENZEN;
+    const nachXml = xml && G.xmlGesamt - this.#xmlEntpackt < G.gesamt - this.#entpackt;
     const aus = await ER.unzip(this.#bytes, {
       nur: (n) => namen.has(n),
-      maxGesamt: Math.max(0, ER.ZIP_GRENZEN.gesamt - this.#entpackt),
+      maxEintrag,
+      maxGesamt: nachXml ? G.xmlGesamt : G.gesamt,
+      schonEntpackt: nachXml ? this.#xmlEntpackt : this.#entpackt,
     });
     // same directory, same order: the k-th result is the k-th entry with a wanted name
     let k = 0;
@@ -75,6 +87,7 @@ export class Paket {
       if (!d) break;
       f.data = d.data;
       this.#entpackt += d.data.length;
+      if (xml) this.#xmlEntpackt += d.data.length;
     }
   }
 }

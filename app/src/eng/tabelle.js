@@ -2,8 +2,9 @@
 // every row below it as a position or a sum line, the sums written as paragraphs
 // after the table, and the classification of all sum lines.
 import * as ER from '../core/index.js';
-import { kompakt } from './modell.js';
 import { zahl, betraege, letzterBetrag, maxBetrag, ZF } from './notation.js';
+import { dauer } from './spalten.js';
+import { findeKopf, zellText, feldText } from './kopfzeile.js';
 
 export const FEHLER_KEINE_POSITIONEN = 'In der Positionstabelle wurden keine Positionen erkannt.';
 export const FEHLER_KEIN_GESAMT = 'Gesamtbetrag (z. B. „Gesamtbetrag“, „Rechnungsbetrag“, „Brutto“) nicht gefunden.';
@@ -11,10 +12,14 @@ export const MAX_SUMMEN = 16;
 
 // ---------------------------------------------------------------- vocabulary
 
+// "Total excl. VAT", "Summe ohne MwSt.": the amount before tax.
+const EXKL_UST = /(?:excl|exkl|zzgl)\.?\s*(?:der\s*|gesetzl\.?\s*)?(?:\d+(?:[.,]\d+)?\s*%\s*)?(?:mwst|ust|umsatzsteuer|mehrwertsteuer|vat|tax)|(?:excluding|exclusive\s*of|exklusive|ohne|before|net\s*of|pre)[\s-]*(?:\d+(?:[.,]\d+)?\s*%\s*)?(?:mwst|ust|umsatzsteuer|mehrwertsteuer|vat|tax)/i;
+const NETTO_WORT = /netto|zwischensumme|summe\s*(?:der\s*)?positionen|sub\s*-?\s*total|net\s*total|net\s*amount|total\s*net|^\s*net\b|warenwert/i;
+
 export const WORT = Object.freeze({
-  netto: /netto|zwischensumme|summe\s*(?:der\s*)?positionen|sub\s*-?\s*total|net\s*total|net\s*amount|total\s*net|^\s*net\b|warenwert/i,
+  netto: { test: (t) => NETTO_WORT.test(t) || ohneUst(t) },
   ust: /mwst|ust(?:\b|\.)|umsatzsteuer|mehrwertsteuer|vat|tax/i,
-  gesamt: /gesamt|brutto|rechnungsbetrag|endbetrag|zu\s*zahlen|zahlbetrag|total|summe|amount\s*due|amount\s*payable|balance\s*due/i,
+  gesamt: /gesamt|brutto|rechnungsbetrag|endbetrag|zu\s*zahlen|zahlbetrag|total|summe|amount\s*due|amount\s*payable|balance\s*due|\bgross\b/i,
   vor: new RegExp([
     'abschlag', 'anzahlung', 'vorauszahlung', 'vorschuss', 'teilzahlung', 'akonto', 'a[-\\s]?conto',
     'bereits\\s*(?:gezahlt|bezahlt|geleistet|erhalten|vereinnahmt|beglichen|berechnet|in\\s*rechnung\\s*gestellt)',
@@ -41,7 +46,8 @@ export function zuabArt(label) {
 
 // "Gesamtbetrag inkl. 19 % MwSt." names the total, not the tax.
 const INKL_UST = /(?:inkl\.?|inklusive|incl\.?|including|einschl\.?|einschließlich)\s*(?:der\s*|gesetzl\.?\s*|gesetzlichen\s*)?(?:\d+(?:[.,]\d+)?\s*%\s*)?(?:mwst|ust|umsatzsteuer|mehrwertsteuer|vat|tax)/i;
-const hatUst = (t) => WORT.ust.test(t) && !(INKL_UST.test(t) && WORT.gesamt.test(t.replace(INKL_UST, '')));
+const ohneUst = (t) => EXKL_UST.test(t) && !/^\s*zzgl/i.test(t) && WORT.gesamt.test(t.replace(EXKL_UST, ''));
+const hatUst = (t) => WORT.ust.test(t) && !(INKL_UST.test(t) && WORT.gesamt.test(t.replace(INKL_UST, ''))) && !ohneUst(t);
 
 // A cell holding only a rate ("19 %"), as beside "MwSt." in a totals row.
 const NUR_SATZ = /^\d{1,2}(?:[.,]\d{1,2})?\s*%$/;
@@ -56,65 +62,6 @@ export const hat = Object.freeze({
   vor: (t) => WORT.vor.test(t),
   rest: (t) => WORT.rest.test(t),
 });
-
-// ---------------------------------------------------------------- header row
-
-const STARKE_BEZ = /bezeichnung|beschreibung|leistung|artikel|tätigkeit|description|services?|details|particulars/i;
-const ITEM = /^item\s*(?:no\.?|nr\.?|#|number)?$/i;
-const MUSTER = [
-  ['pos', (t) => /^(?:pos\.?|position|nr\.?|lfd\.?\s*nr\.?|#)$/i.test(t)],
-  ['netto', (t) => /gesamt|betrag|summe|netto|total|amount/i.test(t) || /^gp$/i.test(t)],
-  ['preis', (t) => /preis|satz|price|rate|honorar/i.test(t) || /^ep$/i.test(t)],
-  ['ust', (t) => /mwst|ust|steuer|vat|tax/i.test(t)],
-  ['menge', (t) => /menge|anzahl|anz|qty|quantity|stunden|stück/i.test(t) || /std\.?$/i.test(t) || /^(?:h|hour|hours|hrs\.?|days)$/i.test(t)],
-  ['einheit', (t) => /^(?:einheit|me|unit|units|uom|eh)$/i.test(t)],
-  ['bez', (t) => /bezeichnung|beschreibung|leistung|artikel|text|tätigkeit|description|item|position|service|services|details|particulars/i.test(t)],
-  ['rabatt', (t) => /rabatt|nachlass|discount/i.test(t)],
-];
-
-const zellText = (cell, sep = ' ') => cell.paras.map((p) => p.text).join(sep).trim();
-
-/** Column map of one candidate row: field → column index. */
-export function kopfZuordnung(row, profil) {
-  const map = {};
-  const texte = row.cells.map((c) => zellText(c));
-  const spalten = profil && profil.spalten ? profil.spalten : null;
-  // an article-number column beside a real description column is not the description
-  const artikelNr = (t) => /^art(?:ikel)?[\s.-]*(?:nr|nummer|no)?\.?$/i.test(t) && texte.some((u) => /bezeichnung|beschreibung|leistung|description/i.test(u));
-  texte.forEach((t, ci) => {
-    if (!t) return;
-    if (spalten && Object.prototype.hasOwnProperty.call(spalten, kompakt(t))) {
-      const feld = spalten[kompakt(t)];
-      if (feld !== '-' && MUSTER.some(([f]) => f === feld) && !(feld in map)) map[feld] = ci;
-      return;
-    }
-    if (ITEM.test(t) && !('pos' in map) && texte.some((u, j) => j !== ci && STARKE_BEZ.test(u))) { map.pos = ci; return; }
-    if (artikelNr(t)) return;
-    for (const [feld, passt] of MUSTER) {
-      if (!(feld in map) && passt(t)) { map[feld] = ci; return; }
-    }
-  });
-  // "Preis" beside "Einzelpreis" is the line amount
-  if ('preis' in map && !('netto' in map) && /einzel|^ep$/i.test(texte[map.preis])) {
-    const ci = texte.findIndex((t, k) => k > map.preis && /^preis\s*(?:€|eur|\(€\)|\(eur\))?$/i.test(t) && !Object.values(map).includes(k));
-    if (ci >= 0) map.netto = ci;
-  }
-  return map;
-}
-
-export function findeKopf(tables, profil) {
-  let best = null;
-  for (const tab of tables) {
-    const n = tab.cont === 'xls' ? tab.rows.length : Math.min(3, tab.rows.length);
-    for (let ri = 0; ri < n; ri++) {
-      const map = kopfZuordnung(tab.rows[ri], profil);
-      const anzahl = Object.keys(map).length;
-      if (!('bez' in map) || !('netto' in map) || anzahl < 3) continue;
-      if (!best || anzahl > best.anzahl) best = { ti: tab.ti, kopf: ri, map, anzahl };
-    }
-  }
-  return best ? { ti: best.ti, kopf: best.kopf, map: best.map } : null;
-}
 
 // ---------------------------------------------------------------- rows
 
@@ -135,14 +82,6 @@ function spannen(tab, kopf, map) {
   return aus;
 }
 
-function feldText(row, span) {
-  if (!span) return { text: '', c: -1, cell: null };
-  for (let c = span[0]; c <= span[1] && c < row.cells.length; c++) {
-    const t = zellText(row.cells[c], '\n');
-    if (t) return { text: t, c, cell: row.cells[c] };
-  }
-  return { text: '', c: span[0], cell: row.cells[span[0]] ?? null };
-}
 
 const istLabel = (t, nachGesamt) => hat.netto(t) || WORT.ust.test(t) || hat.gesamt(t) || zuabArt(t) !== null || hat.vor(t) || (nachGesamt && hat.rest(t));
 
@@ -173,7 +112,12 @@ function position(row, ri, tab, map, sp, kopfZeile, deutsch) {
   let einheit = 'einheit' in map ? f('einheit').text : '';
   const preisTxt = 'preis' in map ? f('preis').text : '';
   let mengeZahl = mengeTxt;
-  if (mengeTxt && !einheit && Number.isNaN(zahl(mengeTxt))) {
+  // a duration "1:30" is hours
+  const stunden = dauer(mengeTxt);
+  if (!Number.isNaN(stunden)) {
+    mengeZahl = String(stunden).replace('.', ZF === 'de' ? ',' : '.');
+    if (!einheit) einheit = 'Std.';
+  } else if (mengeTxt && !einheit && Number.isNaN(zahl(mengeTxt))) {
     const m = /^(-?\d[\d.,\s]*?)\s*([^\d\s.,-][\s\S]*)$/.exec(mengeTxt);
     if (m && !Number.isNaN(zahl(m[1]))) { mengeZahl = m[1]; einheit = m[2].trim(); }
   }
@@ -249,12 +193,59 @@ function summenZeile(row, ri, tab, nachGesamt) {
   return linien;
 }
 
+// ---------------------------------------------------------------- sum lines by value
+
+// A cash discount, a reduction or a payment is never a sum, whatever its amount.
+const KEIN_WERT = /skonto|rabatt|nachlass|abzug|abzgl|abzüglich|discount|rebate|early|cash|zahl|paid|payment|gutschrift|anzahlung|abschlag|deposit/i;
+const summePos = (pos) => ER.sum2(pos.map((p) => p.netto));
+
+// A line whose label names none of the sums ("Positionen insgesamt", "zzgl. 19 %") is the
+// net, a VAT or the gross line when its amount is exactly that figure; else it is none.
+function wertArt(label, v, pos, summen) {
+  if (!pos.length || !Number.isFinite(v) || KEIN_WERT.test(label)) return null;
+  const betrag = ER.round2(v);
+  const art = (x) => x.wert ?? art0Von(x.label, false);
+  const netto = summen.find((x) => art(x) === 'netto');
+  const basis = netto ? ER.round2(netto.b.v) : summePos(pos);
+  if (!netto && betrag === basis) return 'netto';
+  const m = /(\d{1,2}(?:[.,]\d{1,2})?)\s*%/.exec(label);
+  if (m) {
+    const rate = Number(m[1].replace(',', '.'));
+    if (rate > 0 && ER.round2(basis * rate / 100) === betrag && ER.mulRound2(basis, rate / 100) === betrag) return 'ust';
+  }
+  const ust = summen.filter((x) => art(x) === 'ust').map((x) => x.b.v);
+  if (ust.length && betrag === ER.sum2([basis, ...ust])) return 'brutto';
+  return null;
+}
+
+// A totals row whose label names nothing known: one text and one amount.
+function wertZeile(row, ri, tab, pos, summen) {
+  let lp = null, vp = null, b = null, texte = 0;
+  for (const cell of row.cells) {
+    for (const p of cell.paras) {
+      const t = p.text.trim();
+      if (!t) continue;
+      const w = letzterBetrag(t);
+      if (w && !t.slice(0, w.idx).trim()) { if (vp) return null; vp = p; b = w; }
+      else { texte++; lp = p; }
+    }
+  }
+  if (!b || texte !== 1 || !/\p{L}/u.test(lp.text)) return null;
+  const label = lp.text.trim();
+  const wert = wertArt(label, b.v, pos, summen);
+  return wert ? { lp, vp, label, b, ri, ti: tab.ti, art0: wert, wert } : null;
+}
+
+// A total word over the amount the positions add up to, with tax still to come ("Leistungen
+// gesamt"), is a subtotal as much as a bare "Summe".
+const vorlaeufig = (label, v, pos) => SCHWACH.test(label) || (pos.length > 0 && ER.round2(v) === summePos(pos) && !/brutto|rechnungsbetrag|endbetrag|zu\s*zahlen|zahlbetrag|amount\s*(?:due|payable)|balance|grand/i.test(label));
+
 // ---------------------------------------------------------------- classification
 
 function klassifiziere(summen, pos) {
   let bruttoGesehen = false, vorGesehen = false;
   for (const s of summen) {
-    let art = zuabArt(s.label);
+    let art = s.wert ?? zuabArt(s.label);
     if (!art) {
       if (hatUst(s.label) && s.label.includes('%')) art = 'ust';
       else if (hat.netto(s.label)) art = 'netto';
@@ -269,7 +260,7 @@ function klassifiziere(summen, pos) {
   }
   // a bare "Summe" followed by tax and a further total is the net subtotal
   summen.forEach((s, k) => {
-    if (s.art !== 'brutto' || !SCHWACH.test(s.label)) return;
+    if (s.art !== 'brutto' || s.wert || !vorlaeufig(s.label, s.b.v, pos)) return;
     const danach = summen.slice(k + 1);
     const u = danach.findIndex((x) => x.art === 'ust');
     if (u >= 0 && danach.slice(u + 1).some((x) => x.art === 'brutto') && !summen.slice(0, k).some((x) => x.art === 'netto')) s.art = 'netto';
@@ -310,7 +301,7 @@ export function leseTabelle(modell, profil = null) {
   const { items, tables } = modell;
   const kopf = findeKopf(tables, profil);
   if (!kopf) return null;
-  const err = [];
+  const err = kopf.fehler ? [kopf.fehler] : [];
   const tab = tables[kopf.ti];
   const kopfZeile = tab.rows[kopf.kopf];
   const sp = spannen(tab, kopf.kopf, kopf.map);
@@ -333,6 +324,15 @@ export function leseTabelle(modell, profil = null) {
       && !Number.isNaN(zahl(feldText(row, sp.netto).text))
       && feldText(row, sp.bez).text !== ''
       && !(hatSummenLabel && (!mengeTxt || NUR_SATZ.test(mengeTxt)) && (!preisTxt || NUR_SATZ.test(preisTxt)));
+    const ohneFaktoren = !mengeTxt && !preisTxt;
+    if (istPos && ohneFaktoren && pos.length >= 2 && !danach && ER.round2(zahl(feldText(row, sp.netto).text)) === summePos(pos)) {
+      // "Positionen insgesamt" in the description column: the net by its value
+      const w = feldText(row, sp.netto), bz = feldText(row, sp.bez);
+      const b = letzterBetrag(w.text) ?? { v: zahl(w.text), idx: 0, len: w.text.length, num: w.text, pre: '', suf: '' };
+      summen.push({ lp: bz.cell.paras.find((p) => p.text.trim()) ?? bz.cell.paras[0], vp: w.cell.paras.find((p) => p.text.trim()), label: bz.text, b, ri, ti: tab.ti, art0: 'netto', wert: 'netto' });
+      letzte = ri;
+      continue;
+    }
     if (istPos) {
       pos.push(position(row, ri, tab, kopf.map, sp, kopfZeile, deutsch));
       letzte = ri;
@@ -341,11 +341,15 @@ export function leseTabelle(modell, profil = null) {
     if (danach && !texte.some((t) => hat.vor(t) || hat.rest(t) || (!nachGesamt && (WORT.ust.test(t) || hat.gesamt(t))))) continue;
     if (!hatSummenLabel && !texte.some((t) => betraege(t).length)) continue;
     const linien = summenZeile(row, ri, tab, danach);
+    if (!linien.length && !hatSummenLabel) {
+      const l = wertZeile(row, ri, tab, pos, summen);
+      if (l) linien.push(l);
+    }
     if (linien.length) {
       letzte = ri;
       for (const l of linien) {
         summen.push(l);
-        if (l.art0 === 'brutto') { if (SCHWACH.test(l.label)) nachSchwach = true; else nachGesamt = true; }
+        if (l.art0 === 'brutto') { if (vorlaeufig(l.label, l.b.v, pos)) nachSchwach = true; else nachGesamt = true; }
       }
     }
   }
@@ -356,16 +360,21 @@ export function leseTabelle(modell, profil = null) {
   let tEnd = tStart;
   for (let ri = kopf.kopf; ri <= letzte; ri++) for (const c of tab.rows[ri].cells) for (const p of c.paras) if (p.i > tEnd) tEnd = p.i;
 
-  summenNachTabelle(items, tables, tEnd, summen);
+  summenNachTabelle(items, tables, tEnd, summen, pos);
   const k = klassifiziere(summen, pos);
+  // too few captions: the amounts must add up to the printed net (or, without tax, the total)
+  if (kopf.nurSumme) {
+    const bezug = k.netto ?? (k.ust.length ? null : k.brutto);
+    if (!pos.length || !bezug || ER.round2(bezug.b.v) !== summePos(pos)) return null;
+  }
   if (!k.brutto) err.push(FEHLER_KEIN_GESAMT);
   return { tabelle: { ti: kopf.ti, kopf: kopf.kopf, map: kopf.map }, tStart, tEnd, f: { pos, ...k }, err };
 }
 
 // Totals written as paragraphs (or in a small table of their own) after the positions table.
-function summenNachTabelle(items, tables, tEnd, summen) {
-  let nachGesamt = summen.some((s) => hat.gesamt(s.label) && !hat.netto(s.label) && !SCHWACH.test(s.label));
-  let nachSchwach = summen.some((s) => SCHWACH.test(s.label));
+function summenNachTabelle(items, tables, tEnd, summen, pos) {
+  let nachGesamt = summen.some((s) => !s.wert && hat.gesamt(s.label) && !hat.netto(s.label) && !vorlaeufig(s.label, s.b.v, pos));
+  let nachSchwach = summen.some((s) => s.wert === 'brutto' || vorlaeufig(s.label, s.b.v, pos));
   for (let i = tEnd + 1; i < items.length && summen.length <= MAX_SUMMEN; i++) {
     const it = items[i];
     if (it.cont !== 'body' && it.cont !== 'tb') continue;
@@ -373,8 +382,19 @@ function summenNachTabelle(items, tables, tEnd, summen) {
     if (!t) continue;
     const danach = nachGesamt || nachSchwach;
     if (nachGesamt && !hat.vor(t) && !hat.rest(t)) break;
-    if (nachSchwach && !nachGesamt && !hat.vor(t) && !hat.rest(t) && !WORT.ust.test(t) && !hat.gesamt(t)) break;
-    if (!istLabel(t, danach)) continue;
+    // a label that names nothing known: a sum line only by its value
+    const bw = nachGesamt || istLabel(t, danach) ? null : letzterBetrag(t);
+    const label = bw ? t.slice(0, bw.idx).trim() : '';
+    const wert = bw && label && /\p{L}/u.test(label) && t.slice(bw.idx + bw.len).trim().length < 3 ? wertArt(label, bw.v, pos, summen) : null;
+    if (nachSchwach && !nachGesamt && !wert && !hat.vor(t) && !hat.rest(t) && !WORT.ust.test(t) && !hat.gesamt(t)) break;
+    if (!istLabel(t, danach)) {
+      const b = bw;
+      if (wert) {
+        summen.push({ lp: it, vp: it, label, b, wert });
+        if (wert === 'brutto') nachGesamt = true;
+      }
+      continue;
+    }
     const vor = danach && hat.vor(t);
     const b = vor ? maxBetrag(t) : letzterBetrag(t);
     let linie = null;
@@ -388,10 +408,14 @@ function summenNachTabelle(items, tables, tEnd, summen) {
           if (w) { linie = { lp: it, vp: p, label: t, b: w }; break; }
         }
       }
+      // totals side by side: "Net | VAT 19 % | Gross" over a row of amounts
+      const unten = !linie && tables[it.ti].rows[it.ri + 1]?.cells[it.ci]?.paras.find((p) => p.text.trim());
+      const w = unten && letzterBetrag(unten.text);
+      if (w && !unten.text.slice(0, w.idx).trim()) linie = { lp: it, vp: unten, label: t, b: w };
     }
     if (!linie) continue;
     summen.push(linie);
     const l = linie.label;
-    if (hat.gesamt(l) && !hat.netto(l) && !hatUst(l)) { if (SCHWACH.test(l)) nachSchwach = true; else nachGesamt = true; }
+    if (hat.gesamt(l) && !hat.netto(l) && !hatUst(l)) { if (vorlaeufig(l, linie.b.v, pos)) nachSchwach = true; else nachGesamt = true; }
   }
 }

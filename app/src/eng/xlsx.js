@@ -3,6 +3,7 @@
 import { NS, leseXml, ist, kinder, kind, alle, attr } from './xml.js';
 import { anzeige } from './anzeige.js';
 import { oeffnePaket } from './paket.js';
+import { xlsxKopfFuss, xlsxBoxen, MAX_BOXEN } from './blattrand.js';
 
 const S = NS.s;
 
@@ -57,19 +58,52 @@ export function bereichAus(ref) {
   return { r0: Math.min(p.r, q.r), c0: Math.min(p.c, q.c), r1: Math.max(p.r, q.r), c1: Math.max(p.c, q.c) };
 }
 
+// Relationships part → Id → Target, external targets left out.
+function beziehungen(relsDoc, typ) {
+  const rels = new Map();
+  for (const r of alle(relsDoc, NS.pr, 'Relationship')) {
+    if ((r.getAttribute('TargetMode') ?? '').toLowerCase() === 'external') continue;
+    if (typ && !(r.getAttribute('Type') ?? '').endsWith('/' + typ)) continue;
+    rels.set(r.getAttribute('Id'), r.getAttribute('Target'));
+  }
+  return rels;
+}
+
+// Text boxes and shapes of the drawing parts a sheet refers to, ordered by their anchor cell.
+async function zeichnungen(paket, blattDoc, pfad) {
+  const refs = alle(blattDoc, S, 'drawing').map((d) => attr(d, NS.r, 'id')).filter(Boolean);
+  if (!refs.length) return [];
+  const ordner = pfad.slice(0, pfad.lastIndexOf('/') + 1);
+  const relsPfad = ordner + '_rels/' + pfad.slice(ordner.length) + '.rels';
+  if (!paket.hat(relsPfad)) return [];
+  await paket.liesXml([relsPfad]);
+  const rels = beziehungen(leseXml(await paket.daten(relsPfad), relsPfad), 'drawing');
+  const teile = refs.map((id) => zielPfad(rels.get(id), ordner)).filter((p) => p && paket.hat(p));
+  await paket.liesXml(teile);
+  const boxen = [];
+  for (const teil of teile) boxen.push(...xlsxBoxen(leseXml(await paket.daten(teil), teil)));
+  return boxen.slice(0, MAX_BOXEN).sort((a, b) => a.r - b.r || a.c - b.c);
+}
+
+// A date cell (t="d", as Strict workbooks may store it): its ISO date as the sheet shows it.
+function isoDatum(v) {
+  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(v);
+  return m ? `${m[3]}.${m[2]}.${m[1]}` : v;
+}
+
 export async function oeffneXlsx(bytes) {
   const paket = oeffnePaket(bytes);
   if (!paket.hat('xl/workbook.xml')) throw new Error(KEINE_EXCEL);
   // the workbook's own parts first; of the rest only the visible sheets' parts are inflated
-  await paket.lies(['xl/workbook.xml', 'xl/_rels/workbook.xml.rels', 'xl/sharedStrings.xml', 'xl/styles.xml']);
+  await paket.liesXml(['xl/workbook.xml', 'xl/_rels/workbook.xml.rels', 'xl/sharedStrings.xml', 'xl/styles.xml']);
   const wb = leseXml(await paket.daten('xl/workbook.xml'), 'xl/workbook.xml');
+  // a workbook in a vocabulary we do not know would read as one without sheets
+  if (!ist(wb.documentElement, S, 'workbook')) {
+    throw new Error(`Die Excel-Datei wird nicht gelesen: ihre Arbeitsmappe ist in einem unbekannten Format („${wb.documentElement.namespaceURI ?? ''}“).`);
+  }
   if (!paket.hat('xl/_rels/workbook.xml.rels')) throw new Error(KEINE_EXCEL);
   const relsDoc = leseXml(await paket.daten('xl/_rels/workbook.xml.rels'), 'xl/_rels/workbook.xml.rels');
-  const rels = new Map();
-  for (const r of alle(relsDoc, NS.pr, 'Relationship')) {
-    if ((r.getAttribute('TargetMode') ?? '').toLowerCase() === 'external') continue;
-    rels.set(r.getAttribute('Id'), r.getAttribute('Target'));
-  }
+  const rels = beziehungen(relsDoc);
   const datum1904 = alle(wb, S, 'workbookPr').some((e) => ['1', 'true'].includes(e.getAttribute('date1904')));
 
   const strings = [];
@@ -100,11 +134,11 @@ export async function oeffneXlsx(bytes) {
     const pfad = zielPfad(rels.get(attr(sh, NS.r, 'id')));
     if (pfad && paket.hat(pfad)) sichtbar.push([sh, pfad]);
   }
-  await paket.lies(sichtbar.map(([, pfad]) => pfad));
+  await paket.liesXml(sichtbar.map(([, pfad]) => pfad));
   for (const [sh, pfad] of sichtbar) {
     const name = sh.getAttribute('name') ?? '';
     const doc = leseXml(await paket.daten(pfad), pfad);
-    const blatt = { name, zellen: {}, maxR: 0, maxC: 0, merges: [], ohneWert: 0, formeln: {}, pfad };
+    const blatt = { name, zellen: {}, maxR: 0, maxC: 0, merges: [], ohneWert: 0, formeln: {}, pfad, ...xlsxKopfFuss(doc), boxen: await zeichnungen(paket, doc, pfad) };
     const geteilt = new Map();
     const mitglieder = [];
     for (const c of alle(doc, S, 'c')) {
@@ -128,6 +162,7 @@ export async function oeffneXlsx(bytes) {
       else if (t === 'inlineStr') text = textAller(c);
       else if (t === 'str' || t === 'e') text = vt ?? '';
       else if (t === 'b') text = vt === '1' ? 'WAHR' : 'FALSCH';
+      else if (t === 'd') text = isoDatum(vt ?? '');
       else if (vt === null) { if (f) blatt.ohneWert++; text = ''; }
       else {
         const s = Number.parseInt(c.getAttribute('s') || '0', 10);
@@ -160,15 +195,28 @@ export function xlsxModell(dok, index) {
   }
   const items = [];
   const rows = [];
+  // Print header first, footer last, and each box just ahead of the row its anchor cell is in,
+  // as text boxes stand ahead of their anchor in a Word document.
+  const sauber = (t) => t.replace(/\r/g, '').replace(/\u00a0/g, ' ').trimEnd();
+  const rand = (text, cont, extra) => items.push({ i: items.length, p: null, cont, rolle: cont === 'tb' ? 'box' : cont, text: sauber(text), ...extra });
+  for (const t of blatt.kopf ?? []) rand(t, 'header');
+  const boxen = blatt.boxen ?? [];
+  let b = 0;
+  const boxenBis = (r) => {
+    for (; b < boxen.length && boxen[b].r <= r; b++) for (const t of boxen[b].absaetze) rand(t, 'tb', { box: 'tb' + b });
+  };
   for (let r = 0; r <= blatt.maxR; r++) {
+    boxenBis(r);
     const cells = [];
     for (let c = 0; c <= blatt.maxC; c++) {
       const roh = blatt.zellen[r + ':' + c] ?? '';
-      const it = { i: items.length, p: null, cont: 'xls', text: roh.replace(/\r/g, '').replace(/\u00a0/g, ' ').trimEnd(), ti: 0, ri: r, ci: c };
+      const it = { i: items.length, p: null, cont: 'xls', rolle: 'body', text: sauber(roh), ti: 0, ri: r, ci: c };
       items.push(it);
       cells.push({ el: null, paras: [it] });
     }
     rows.push({ el: null, cells });
   }
-  return { items, tables: [{ ti: 0, el: null, cont: 'xls', rows, merges: blatt.merges }], blatt };
+  boxenBis(Infinity);
+  for (const t of blatt.fuss ?? []) rand(t, 'footer');
+  return { items, tables: [{ ti: 0, el: null, cont: 'xls', rolle: 'body', rows, merges: blatt.merges }], blatt };
 }

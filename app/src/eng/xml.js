@@ -41,9 +41,24 @@ export function tiefe(doc) {
   return max;
 }
 
+// Strict Open XML names the same vocabulary under other namespaces (and relationship
+// types under the same prefix): http://purl.oclc.org/ooxml/<a>/<b> is the transitional
+// http://schemas.openxmlformats.org/<a>/2006/<b>. Read under the transitional names, a
+// Strict document is read like any other instead of as an empty one.
+const STRIKT_RE = /http:\/\/purl\.oclc\.org\/ooxml\/([A-Za-z]+)\/([A-Za-z]+)/g;
+export const istStrikt = (text) => text.includes('http://purl.oclc.org/ooxml/');
+export function transitional(text) {
+  return istStrikt(text) ? text.replace(STRIKT_RE, 'http://schemas.openxmlformats.org/$1/2006/$2') : text;
+}
+// The way back, for a part parsed from a Strict document and written into it again.
+const TRANSITIONAL_RE = /http:\/\/schemas\.openxmlformats\.org\/(wordprocessingml|spreadsheetml|drawingml|officeDocument|presentationml)\/2006\/([A-Za-z]+)/g;
+export function alsStrikt(text) {
+  return text.replace(TRANSITIONAL_RE, 'http://purl.oclc.org/ooxml/$1/$2');
+}
+
 /** Bytes (or text) of one package part → parsed document; German error when unusable. */
 export function leseXml(daten, name) {
-  const text = typeof daten === 'string' ? daten : ER.utf8(daten);
+  const text = transitional(typeof daten === 'string' ? daten : ER.utf8(daten));
   // entity declarations can only stand in the prolog's DOCTYPE
   const dt = DOCTYPE_RE.exec(text.slice(0, 65536));
   if (dt && /<!ENTITY/i.test(dt[0] + text.slice(dt.index, dt.index + 65536))) {

@@ -10,6 +10,10 @@ export const DATEIEN = Object.freeze({
   'Die .odt-Datei ist zu groß oder wiederholt Tabellen zu oft, um sie als Rechnung zu lesen.':
     'The .odt file is too large or repeats tables too often to be read as an invoice.',
   'Kein Text in der .odt gefunden.': 'No text found in the .odt.',
+  'Die Word-Datei wird nicht gelesen: ihr Hauptteil ist in einem unbekannten Format („{*}“).':
+    'The Word file is not read: its main part is in an unknown format (“{0}”).',
+  'Die Excel-Datei wird nicht gelesen: ihre Arbeitsmappe ist in einem unbekannten Format („{*}“).':
+    'The Excel file is not read: its workbook is in an unknown format (“{0}”).',
   'Die .ods-Datei hat zu viele Zellen, um sie als Rechnung zu lesen.': 'The .ods file has too many cells to be read as an invoice.',
   'Kein sichtbares Tabellenblatt mit Inhalt gefunden.': 'No visible worksheet with content found.',
   'Kein sichtbares Tabellenblatt gefunden.': 'No visible worksheet found.',

@@ -126,6 +126,9 @@ test('register text and seller identifier', () => {
     [{ hrb: ' HRA 45 ', amtsgericht: '' }, 'HRA 45', undefined, 'HRA 45'],
     [{ hrb: 'hrb 99', amtsgericht: 'Köln' }, 'hrb 99, Amtsgericht Köln', undefined, 'Registergericht Köln, hrb 99'],
     [{ hrb: 'HRBX 1', amtsgericht: '' }, 'HRB HRBX 1', undefined, 'HRB HRBX 1'],
+    // Written without a blank, the register type is not repeated.
+    [{ hrb: 'HRB12345', amtsgericht: 'Köln' }, 'HRB 12345, Amtsgericht Köln', undefined, 'Registergericht Köln, HRB 12345'],
+    [{ hrb: 'HRA 9876 B', amtsgericht: '' }, 'HRA 9876 B', undefined, 'HRA 9876 B'],
     [{ hrb: '', ustid: '', gf: '' }, undefined, '30/123/45678', null],
     [{ hrb: '', ustid: 'DE123456789' }, undefined, undefined, null],
   ];

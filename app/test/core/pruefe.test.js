@@ -174,3 +174,26 @@ test('pruefe changes neither record', () => {
   ER.pruefe(inv, s);
   assert.deepEqual([inv, s], [a, b]);
 });
+
+test('country codes in lower case, and country names, are judged like the code (rules 22, 23, 27, 33)', () => {
+  const meldungen = (inv) => { const r = ER.pruefe(inv, verkaeufer()); return [...r.err, ...r.warn]; };
+  // [record with the code in capitals, the same with other spellings of the country]
+  const faelle = [
+    [(land) => rechnung({ kunde: kunde({ land }) }), 'DE', ['de', ' De ', 'Deutschland']],
+    [(land) => rechnung({ kunde: kunde({ land }) }), 'AT', ['at', 'Österreich']],
+    [(land) => eu({ kunde: kunde({ land, ustid: 'ATU12345678' }) }), 'AT', ['at', 'österreich']],
+    [(land) => eu({ kunde: kunde({ land, ustid: 'ATU12345678' }) }), 'DE', ['de']],
+    [(land) => rechnung({ steuerfall: 'igl', kunde: kunde({ land, ustid: 'FR12345678901' }) }), 'FR', ['fr', 'Frankreich']],
+    [(land) => rechnung({ steuerfall: 'igl', kunde: kunde({ land, ustid: 'DE123456789' }) }), 'DE', ['de']],
+    [(land) => rechnung({ empfaengerTyp: 'drittland', kunde: kunde({ land }) }), 'CH', ['ch', 'Schweiz']],
+    [(land) => rechnung({ empfaengerTyp: 'drittland', kunde: kunde({ land }) }), 'AT', ['at']],
+  ];
+  for (const [inv, code, andere] of faelle) {
+    const erwartet = meldungen(inv(code));
+    for (const land of andere) assert.deepEqual(meldungen(inv(land)), erwartet, `${code} / ${land}`);
+  }
+  // the cases do test the rules: each capital code above that must fail does
+  assert.ok(meldungen(rechnung({ empfaengerTyp: 'drittland', kunde: kunde({ land: 'at' }) })).includes('Drittland: Das Land des Empfängers liegt in der EU – Empfängertyp prüfen.'));
+  assert.ok(meldungen(eu({ kunde: kunde({ land: 'de', ustid: 'ATU12345678' }) })).includes('Reverse-Charge EU: Empfänger muss in einem anderen EU-Land sitzen.'));
+  assert.deepEqual(meldungen(eu({ kunde: kunde({ land: 'at', ustid: 'ATU12345678' }) })), []);
+});

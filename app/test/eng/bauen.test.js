@@ -304,3 +304,22 @@ test('rate searches: exactly at their bounds (14 and 16 positions) they still ru
     assert.deepEqual(rechne({ ...f, pos: positionen(grenze + 1), ust: ust(grenze + 1) }).fehler, [meldung], name + ', one more');
   }
 });
+
+test('net after allowances and charges: one cent off either way is refused, naming both figures', () => {
+  const pos = [position(1, 1000, 1000)];
+  const rabatt = [{ art: 'abschlag', label: 'Rabatt 10 %', b: { v: -100 }, pct: 10 }];
+  const versand = [{ art: 'zuschlag', label: 'Versand', b: { v: 5 }, pct: NaN }];
+  const faelle = [
+    // [allowances and charges, printed net after them, tax, expected messages]
+    [rabatt, 900, 171, []],
+    [rabatt, 900.01, 171, ['Nettobetrag nach Rabatt: berechnet 900,00 € (Positionen 1.000,00 € − 100,00 €), im Dokument 900,01 €.']],
+    [rabatt, 899.99, 171, ['Nettobetrag nach Rabatt: berechnet 900,00 € (Positionen 1.000,00 € − 100,00 €), im Dokument 899,99 €.']],
+    [versand, 1005, 190.95, []],
+    [versand, 1004.99, 190.95, ['Nettobetrag nach Rabatt: berechnet 1.005,00 € (Positionen 1.000,00 € + 5,00 €), im Dokument 1.004,99 €.']],
+    [versand, 1005.01, 190.95, ['Nettobetrag nach Rabatt: berechnet 1.005,00 € (Positionen 1.000,00 € + 5,00 €), im Dokument 1.005,01 €.']],
+  ];
+  for (const [zuab, nettoNach, steuer, erwartet] of faelle) {
+    const r = rechne({ pos, zuab, netto: summe('Nettobetrag', 1000), nettoNach: summe('Nettobetrag nach Rabatt', nettoNach), ust: [summe('USt 19 %', steuer, { rate: 19 })] });
+    assert.deepEqual(r.fehler, erwartet, `${zuab[0].label} ${nettoNach}`);
+  }
+});

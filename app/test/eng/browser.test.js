@@ -82,3 +82,35 @@ test('Chromium liest den Korpus wie node und meldet kaputtes XML deutsch', async
     await browser.close();
   }
 });
+
+test('Chromium liest Druckkopf, Druckfuß, Textfelder und Rahmen mit ihrer Rolle wie node', async () => {
+  await import('./umgebung.js');
+  const ENG = await import('../../src/eng/index.js');
+  const { KORPUS_RAND } = await import('../fixtures/korpus-rand.js');
+  const skript = await bundle();
+  const browser = await starteBrowser();
+  try {
+    const seite = await neueSeite(browser);
+    await seite.setContent('<!doctype html><meta charset="utf-8"><title>Lesen</title>');
+    await seite.addScriptTag({ content: skript });
+    const leser = { docx: ENG.oeffne, odt: ENG.oeffneOdt, xlsx: ENG.oeffneXlsx, ods: ENG.oeffneOds };
+    for (const e of KORPUS_RAND) {
+      for (const format of [e.format, ...(e.format === 'xlsx' ? ['ods'] : e.format === 'ods' ? ['xlsx'] : [])]) {
+        const bytes = await G.erzeuge(e.desc, format);
+        const r = await seite.evaluate(({ daten, format: f }) => {
+          const b = Uint8Array.from(atob(daten), (c) => c.charCodeAt(0));
+          const l = { docx: ENG.oeffne, odt: ENG.oeffneOdt, xlsx: ENG.oeffneXlsx, ods: ENG.oeffneOds }[f];
+          return l(b).then((dok) => (dok.typ === 'xlsx' ? ENG.xlsxModell(dok) : ENG.sammle(dok)).items.map((it) => [it.cont, it.rolle, it.box ?? '', it.text]),
+            (x) => ({ fehler: x.message }));
+        }, { daten: b64(bytes), format });
+        const dok = await leser[format](bytes);
+        const inNode = (dok.typ === 'xlsx' ? ENG.xlsxModell(dok) : ENG.sammle(dok)).items.map((it) => [it.cont, it.rolle, it.box ?? '', it.text]);
+        assert.deepEqual(r, inNode, `${e.id} (${format})`);
+        assert.ok(inNode.some((it) => it[1] !== 'body' && /IBAN/.test(it[3])), `${e.id} (${format}): IBAN außerhalb des Textkörpers`);
+      }
+    }
+    assert.deepEqual(seite.fehler, []);
+  } finally {
+    await browser.close();
+  }
+});

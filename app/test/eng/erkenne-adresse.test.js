@@ -139,3 +139,97 @@ test('salutation', () => {
   assert.equal(anredeAus(its, 2).i, 1);
   assert.equal(anredeAus(its, 1), null);
 });
+
+test('a letterhead without contact lines: the top block is the sender when the ids are printed, kept refused when the evidence is even', () => {
+  formateErkennen('');
+  const kopf = ['Atelier Brandt', 'Lindenhof 3', '79098 Freiburg', ''];
+  const kunde = ['Hanse Kontor AG', 'Am Kai 12', '20457 Hamburg', ''];
+  const KUNDE = ['Hanse Kontor AG', 'Am Kai 12', '20457 Hamburg'];
+  const MEHRDEUTIG = /^Empfängeranschrift nicht eindeutig: .*„Atelier Brandt“ und „Hanse Kontor AG“/;
+  const stnr = 'Steuernummer 06/123/45678';
+  const zelle = (text, ri, ci) => ({ text, cont: 'body', ti: 0, ri, ci });
+  const box = (text) => ({ text, cont: 'tb', box: 'tb' + text.length });
+  // [case, items before the table, items after it, expected address or refusal]
+  const faelle = [
+    ['ids in the footer', [...kopf, ...kunde], [{ text: stnr, cont: 'footer' }], KUNDE],
+    ['ids in the header', [...kopf, ...kunde], [{ text: 'IBAN DE39 6805 0101 0012 7788 99', cont: 'header' }], KUNDE],
+    ['ids after the table', [...kopf, ...kunde], ['Bankverbindung: IBAN DE39 6805 0101 0012 7788 99'], KUNDE],
+    ['a VAT id in the top block', ['Atelier Brandt', 'Lindenhof 3', '79098 Freiburg', 'USt-IdNr. DE123456789', '', ...kunde], [], KUNDE],
+    ['a title above the letterhead', ['RECHNUNG', '', ...kopf, ...kunde], [{ text: stnr, cont: 'footer' }], KUNDE],
+    ['the sender block in a right-hand cell, the buyer below', [zelle('', 0, 0), zelle('Atelier Brandt\nLindenhof 3\n79098 Freiburg', 0, 1),
+      zelle('Hanse Kontor AG\nAm Kai 12\n20457 Hamburg', 1, 0), zelle('', 1, 1), ''], [{ text: stnr, cont: 'footer' }], KUNDE],
+    // The tax number under the second block makes it the sender's, whatever the order.
+    ['a tax number under the second block', [...kunde, 'Atelier Brandt', 'Lindenhof 3', '79098 Freiburg', stnr, ''], [], KUNDE],
+    // Even: no ids at all, blocks side by side, in text boxes, or an address block above the first.
+    ['no ids printed', [...kopf, ...kunde], [], MEHRDEUTIG],
+    // The mail domain names the lower block: it contradicts the order, so neither is taken.
+    ['the mail domain names the lower block', [...kopf, ...kunde], [{ text: stnr + ' · rechnung@hanse-kontor.de', cont: 'footer' }], MEHRDEUTIG],
+    ['the mail domain names the top block', [...kopf, ...kunde], [{ text: stnr + ' · post@atelier-brandt.de', cont: 'footer' }], KUNDE],
+    // A phone line under the later block says "sender", the letterhead's place says the opposite.
+    ['the buyer\'s phone under the later block', [...kopf, 'Hanse Kontor AG', 'Am Kai 12', '20457 Hamburg', 'Tel. 040 556677', ''],
+      [{ text: stnr, cont: 'footer' }], MEHRDEUTIG],
+    ['the sender\'s phone under the top block', ['Atelier Brandt', 'Lindenhof 3', '79098 Freiburg', 'Tel. 0761 12345', '', ...kunde],
+      [{ text: stnr, cont: 'footer' }], KUNDE],
+    ['only the customer\'s VAT id', [...kopf, ...kunde], [{ text: 'Ihre USt-IdNr.: DE987654321', cont: 'footer' }], MEHRDEUTIG],
+    ['side by side in one row', [zelle('Atelier Brandt\nLindenhof 3\n79098 Freiburg', 0, 0), zelle('Hanse Kontor AG\nAm Kai 12\n20457 Hamburg', 0, 1), ''],
+      [{ text: stnr, cont: 'footer' }], MEHRDEUTIG],
+    ['in text boxes', [box('Atelier Brandt\nLindenhof 3\n79098 Freiburg'), box('Hanse Kontor AG\nAm Kai 12\n20457 Hamburg\n'), ''],
+      [{ text: stnr, cont: 'footer' }], MEHRDEUTIG],
+    ['a block of text above', ['Unser Zeichen: AB', 'Ihr Zeichen: HK', '', ...kopf, ...kunde], [{ text: stnr, cont: 'footer' }], MEHRDEUTIG],
+  ];
+  for (const [name, vor, nach, erwartet] of faelle) {
+    const its = items(...vor, 'Tabelle', ...nach);
+    const tStart = vor.length;
+    const a = adresseAus(its, tStart, {}, null, tStart);
+    if (erwartet instanceof RegExp) assert.match(a.fehler ?? '', erwartet, name);
+    else assert.deepEqual([a.fehler, a.adresse], [undefined, erwartet], name);
+  }
+  // The block holding the master data's street is the sender's, in whichever place it stands;
+  // the same street inside a one-line sender line above the window marks nothing.
+  const its = items(...kunde, ...kopf, 'Tabelle');
+  assert.deepEqual(adresseAus(its, 8, { strasse: 'Lindenhof 3' }, null, 8).adresse, KUNDE);
+  const fenster = items('Atelier Brandt · Lindenhof 3 · 79098 Freiburg', ...kunde, 'Tabelle');
+  assert.deepEqual(adresseAus(fenster, 5, { strasse: 'Lindenhof 3' }, null, 5).adresse, KUNDE);
+});
+
+test('the same VAT id label under both blocks: each id belongs to its own block', () => {
+  formateErkennen('');
+  const zelle = (text, ri, ci) => ({ text, cont: 'body', ti: 0, ri, ci });
+  const faelle = [
+    // Buyer under its heading on the left, the seller on the right, the ids in the row below.
+    [[zelle('Rechnungsempfänger:\nBecker Logistik AG\nHafenstraße 100\n20457 Hamburg', 0, 0), zelle('Kessler GmbH\nWerkstraße 21\n90411 Nürnberg', 0, 1),
+      zelle('USt-IdNr.: DE314159262', 1, 0), zelle('USt-IdNr.: DE700111335', 1, 1)], 'Becker Logistik AG', ['USt-IdNr.: DE314159262']],
+    // Seller on top, buyer after it, each with its VAT id line.
+    [['Kessler Messtechnik', 'Werkstraße 21', '90411 Nürnberg', 'USt-IdNr.: DE700111335', '', 'Becker Logistik AG', 'Hafenstraße 100',
+      '20457 Hamburg', 'USt-IdNr.: DE314159262'], 'Becker Logistik AG', ['USt-IdNr.: DE314159262']],
+  ];
+  for (const [vor, name, ids] of faelle) {
+    const its = items(...vor, '', 'Tabelle');
+    const a = adresseAus(its, vor.length + 1, {}, null, vor.length + 1);
+    assert.equal(a.adresse?.[0], name, a.fehler);
+    assert.deepEqual(a.idItems.map((it) => it.text), ids);
+  }
+});
+
+test("the buyer's name is never its street; a salutation without a firm makes the buyer a person", () => {
+  formateErkennen('');
+  const faelle = [
+    // [paragraphs before the table, expected address or refusal, person]
+    [['Hanse Kontor AG', '', 'Am Kai 12', '20457 Hamburg'], ['Hanse Kontor AG', 'Am Kai 12', '20457 Hamburg'], false],
+    [['Rechnungsempfänger:', 'Am Kai 12', '20457 Hamburg'], /^Empfängeranschrift unvollständig: Über „Am Kai 12“ steht kein Name/, false],
+    [['Herrn', 'Max Kunde', 'Am Kai 12', '20457 Hamburg'], ['Max Kunde', 'Am Kai 12', '20457 Hamburg'], true],
+    [['Frau Dr. Eva Berg', 'Am Kai 12', '20457 Hamburg'], ['Frau Dr. Eva Berg', 'Am Kai 12', '20457 Hamburg'], true],
+    [['Bill to:', 'Mrs Jane Doe', 'Am Kai 12', '20457 Hamburg'], ['Mrs Jane Doe', 'Am Kai 12', '20457 Hamburg'], true],
+    [['An Frau Eva Berg', 'Am Kai 12', '20457 Hamburg'], ['An Frau Eva Berg', 'Am Kai 12', '20457 Hamburg'], true],
+    [['Hanse Kontor AG', 'z. Hd. Frau Berg', 'Am Kai 12', '20457 Hamburg'], ['Hanse Kontor AG', 'z. Hd. Frau Berg', 'Am Kai 12', '20457 Hamburg'], false],
+    [['Herrn Max Kunde', 'Kunde Bau GmbH', 'Am Kai 12', '20457 Hamburg'], ['Herrn Max Kunde', 'Kunde Bau GmbH', 'Am Kai 12', '20457 Hamburg'], false],
+    [['Hanse Kontor', 'Am Kai 12', '20457 Hamburg'], ['Hanse Kontor', 'Am Kai 12', '20457 Hamburg'], false],
+  ];
+  for (const [vor, erwartet, person] of faelle) {
+    const its = items(...vor, '', 'Tabelle');
+    const a = adresseAus(its, vor.length + 1, {}, null, vor.length + 1);
+    const name = vor.join(' / ');
+    if (erwartet instanceof RegExp) { assert.match(a.fehler ?? '', erwartet, name); continue; }
+    assert.deepEqual([a.fehler, a.adresse, a.person], [undefined, erwartet, person], name);
+  }
+});

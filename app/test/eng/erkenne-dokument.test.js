@@ -7,7 +7,7 @@ import './umgebung.js';
 import { oeffne, oeffneOdt, oeffneXlsx, oeffneOds } from '../../src/eng/index.js';
 import { erkenne, E_TABELLE, E_NR, E_DATUM } from '../../src/eng/erkenne.js';
 import { E_ZEITRAUM, W_ABSCHLAG_OHNE } from '../../src/eng/erkenne-steuer.js';
-import { E_LASTSCHRIFT } from '../../src/eng/erkenne-zahlung.js';
+import { E_LS_MANDAT } from '../../src/eng/erkenne-zahlart.js';
 import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
 import { absender } from '../../src/eng/absender.js';
 import { erzeuge } from '../fixtures/generator.js';
@@ -69,7 +69,7 @@ test('what is missing is reported, a partial invoice only warns about its period
   assert.deepEqual([a.f.typ, a.f.art], ['326', 'abschlag']);
 });
 
-test('an invoice announcing a direct debit is refused with the sentence that says so; a mere mention is not', async () => {
+test('an invoice announcing a direct debit without its mandate reference is refused with the sentence that says so; a mere mention is no debit', async () => {
   const KOPF = [...ANSCHRIFT, 'Rechnung Nr. 2026-0042', 'Datum: 05.12.2026', 'Leistungsdatum: 28.11.2026'];
   const MIT_GEBUEHR = { tabelle: [...TABELLE.tabelle, ['1', 'Gebühr Bankeinzug, Rücklastschrift', '0,00', '0,00']] };
   const faelle = [
@@ -84,11 +84,12 @@ test('an invoice announcing a direct debit is refused with the sentence that say
   ];
   for (const [inhalt, extra, satz] of faelle) {
     const e = erkenne(await word(inhalt, extra), {}, null);
-    assert.deepEqual(e.err, satz ? [E_LASTSCHRIFT(satz)] : [], satz ?? inhalt.at(-1));
+    assert.deepEqual(e.err, satz ? [E_LS_MANDAT(satz)] : [], satz ?? inhalt.at(-1));
+    assert.equal(!!e.f.lastschrift, !!satz, 'debit recognised: ' + (satz ?? inhalt.at(-1)));
     // The rest of the invoice is read as before, for the card and the sender reader.
     assert.deepEqual([e.f.nr.value, e.f.adresse[0]], ['2026-0042', 'Kunde AG']);
   }
-  assert.match(E_LASTSCHRIFT('x'), /^Die Rechnung kündigt einen Lastschrifteinzug an \(„x“\)\. Tarvelo kann als Zahlungsart nur eine Überweisung ausweisen;/);
+  assert.match(E_LS_MANDAT('x'), /^Die Rechnung kündigt einen Lastschrifteinzug an \(„x“\), nennt aber keine Mandatsreferenz\./);
 });
 
 test('a learnt profile: labels replace the built-in ones, the remembered address block wins', async () => {
@@ -254,4 +255,36 @@ test('due date or term printed beside the number counts when nothing after the t
   assert.deepEqual(await mit(['Rechnung Nr. 1', 'Datum: 05.12.2026', 'Zahlungsziel: 21 Tage']), [null, 21]);
   // A "due date" before the invoice date is no due date.
   assert.deepEqual(await mit(['Rechnung Nr. 1', 'Datum: 05.12.2026', 'Fällig am: 01.12.2026']), [null, null]);
+});
+
+test('the number beside or under a bare title, short labels with hyphens and dots, and a day the calendar lacks', async () => {
+  const nr = async (...kopf) => erkenne(await word([...ANSCHRIFT, ...kopf, 'Lieferdatum: 01.12.2026', TABELLE, ...SUMMEN]), {}, null).f;
+  const faelle = [
+    [['RECHNUNG', '2026-0042', 'Datum: 05.12.2026'], '2026-0042'],
+    [['Invoice', 'No. INV-77', 'Date: 05.12.2026'], 'INV-77'],
+    [[{ tabelle: [['Rechnung', 'R-26-9'], ['Datum', '05.12.2026']] }], 'R-26-9'],
+    [[{ tabelle: [['Rechnung', 'Datum'], ['R-26-10', '05.12.2026']] }], 'R-26-10'],
+    [['Re.-Nr.: 2026-3', 'RE-DATUM 05.12.2026'], '2026-3'],
+    [['RG-NR 2026-4', 'Rechnungs-Datum: 05.12.2026'], '2026-4'],
+    // a title followed by the date, or by an address line, names no number
+    [['Rechnung', 'Datum: 05.12.2026'], null],
+    [['Rechnung', '05.12.2026'], null],
+  ];
+  for (const [kopf, soll] of faelle) assert.equal((await nr(...kopf)).nr?.value ?? null, soll, JSON.stringify(kopf));
+  const f = await nr('Kd.-Nr. K-7', 'Rechnung Nr. 1', 'Datum: 05.12.2026');
+  assert.equal(f.kdnr.value, 'K-7');
+  const unmoeglich = erkenne(await word([...ANSCHRIFT, 'Rechnung Nr. 1', 'Datum: 31.02.2026', 'Lieferdatum: 31.04.2026', TABELLE, ...SUMMEN]), {}, null);
+  assert.deepEqual(unmoeglich.err, [
+    'Das Datum „31.02.2026“ gibt es nicht: Der Monat 02/2026 hat nur 28 Tage. Bitte das Datum in der Rechnung korrigieren.',
+    'Das Datum „31.04.2026“ gibt es nicht: Der Monat 04/2026 hat nur 30 Tage. Bitte das Datum in der Rechnung korrigieren.',
+  ]);
+  // 03/04/2026 with no date anywhere showing the order is refused; 25/04/2026 beside it shows it
+  const zwei = async (...kopf) => erkenne(await word([...ANSCHRIFT, 'Rechnung Nr. 1', ...kopf, TABELLE, ...SUMMEN]), {}, null);
+  assert.deepEqual((await zwei('Datum: 03/04/2026', 'Lieferdatum: 01.04.2026')).err,
+    ['Das Datum „03/04/2026“ ist nicht eindeutig: 3.4.2026 oder 4.3.2026. Bitte Datumsangaben mit Punkten (TT.MM.JJJJ) oder mit dem Monatsnamen schreiben.']);
+  const belegt = await zwei('Datum: 03/04/2026', 'Lieferdatum: 25/03/2026');
+  assert.deepEqual([belegt.err, belegt.f.datum.value], [[], '03/04/2026']);
+  assert.equal(zuRechnung(belegt).datum, '2026-04-03');
+  const schalttag = erkenne(await word([...ANSCHRIFT, 'Rechnung Nr. 1', 'Datum: 29.02.2028', 'Lieferdatum: 28.02.2028', TABELLE, ...SUMMEN]), {}, null);
+  assert.deepEqual(schalttag.err, []);
 });

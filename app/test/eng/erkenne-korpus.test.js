@@ -8,72 +8,28 @@ import * as ER from '../../src/core/index.js';
 import { oeffne, oeffneOdt, oeffneXlsx, oeffneOds } from '../../src/eng/index.js';
 import { erkenne } from '../../src/eng/erkenne.js';
 import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
-import { absender } from '../../src/eng/absender.js';
+import { absender, firmaUnklarText } from '../../src/eng/absender.js';
 import { fassungen } from './korpus-hilfe.js';
+import { verarbeite as verarbeiteMit, vergleiche as vergleicheMit, einordnen } from './korpus-lauf.js';
 import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
+import { KORPUS_ZAHLUNG } from '../fixtures/korpus-zahlung.js';
 import { ERWARTET } from '../fixtures/erwartet.js';
+import { KORPUS_FORMEN, ERWARTET_FORMEN } from '../fixtures/korpus-formen.js';
+import { KORPUS_NEU, ERWARTET_NEU } from '../fixtures/korpus-neu.js';
 import { ciiCheckOk } from '../helfer/ciicheck.js';
 
-// Complete master data of a test user; the sender found in the document is laid over it.
-const STAMM = {
-  firma: 'Teststamm GmbH', strasse: 'Stammweg 1', plz: '99999', ort: 'Stammstadt', land: 'DE', kontakt: 'Tina Test',
-  tel: '0300 000000', email: 'test@example.org', stnr: '11/111/11111', ustid: 'DE123456788', gf: '', hrb: '', amtsgericht: '',
-  iban: 'DE02120300000000202051', bic: 'BYLADEM1001',
+const MOTOR = {
+  ER, erkenne, zuRechnung, nachrechnen, zerlegeAdresse, absender, firmaUnklarText,
+  oeffner: { docx: oeffne, odt: oeffneOdt, xlsx: oeffneXlsx, ods: oeffneOds },
 };
+const verarbeite = (e, format, bytes) => verarbeiteMit(MOTOR, e, format, bytes);
+const vergleiche = (name, id, r) => vergleicheMit(name, ERWARTET[id] ?? ERWARTET_FORMEN[id], r);
 
-const OEFFNER = { docx: oeffne, odt: oeffneOdt, xlsx: oeffneXlsx, ods: oeffneOds };
-
-// The recipient type as the conversion workflow takes it from the document.
-function empfaengerTyp(f, kunde) {
-  if (f.leitweg) return 'behoerde';
-  if (f.igl || f.reverseCharge) return 'eu';
-  if (f.nichtSteuerbar && !f.kleinunternehmer && !f.befreiungsgrund) return 'drittland';
-  if (kunde.land && kunde.land !== 'DE') return ER.EU.includes(kunde.land) ? 'eu' : 'drittland';
-  return 'inland';
-}
-
-async function verarbeite(e, format, bytes) {
-  const dok = await OEFFNER[format](bytes);
-  if (e.blatt !== undefined) dok.blatt = e.blatt;
-  const abs = absender(dok, null);
-  const stamm = { ...STAMM, ...abs };
-  const erk = erkenne(dok, stamm, null);
-  const inv = zuRechnung(erk);
-  const f = erk.f;
-  const kunde = zerlegeAdresse(f.adresse ?? []);
-  if (f.kundeUstid) kunde.ustid = f.kundeUstid;
-  if (f.leitweg) kunde.leitwegId = f.leitweg.value;
-  inv.kunde = kunde;
-  const typ = empfaengerTyp(f, kunde);
-  const fehler = erk.err.length ? erk.err : nachrechnen(inv, erk, typ);
-  inv.empfaengerTyp = typ;
-  inv.format = ER.EMPF[typ].format;
-  return { dok, abs, stamm, erk, inv, fehler, typ };
-}
-
-const LEER_WENN_FEHLT = ['kdnr', 'bestellnr', 'vertragsnr', 'bezugNr', 'bezugDatum', 'befreiungsgrund'];
-
-function vergleiche(name, id, r) {
-  const w = ERWARTET[id];
-  assert.ok(w, 'keine Erwartung für ' + name);
-  const { inv } = r;
-  assert.deepEqual(r.fehler, w.fehler ?? [], name + ': Meldungen');
-  const rw = w.rechnung;
-  for (const k of ['typ', 'nr', 'datum', 'von', 'bis', 'faellig', 'empfaengerTyp']) assert.equal(inv[k], rw[k], `${name}: ${k}`);
-  for (const k of LEER_WENN_FEHLT) assert.equal(inv[k], rw[k] ?? '', `${name}: ${k}`);
-  assert.equal(inv.steuerfall, rw.steuerfall ?? null, name + ': steuerfall');
-  assert.deepEqual(inv.positionen.map((p) => p.ust), rw.saetze, name + ': Steuersätze');
-  assert.deepEqual(inv.zuab.map((z) => ({ zuschlag: z.zuschlag, betrag: z.betrag, prozent: z.prozent, grund: z.grund })), rw.zuab ?? [], name + ': zuab');
-  assert.equal(inv.vorausbezahlt, rw.vorausbezahlt ?? 0, name + ': vorausbezahlt');
-  assert.equal(inv.vorausText, rw.vorausText ?? '', name + ': vorausText');
-  assert.deepEqual(inv.skonto, rw.skonto ?? [], name + ': skonto');
-  assert.deepEqual(inv.kunde, { ...w.kunde, ...(inv.kunde.leitwegId ? { leitwegId: inv.kunde.leitwegId } : {}) }, name + ': Empfänger');
-  assert.deepEqual(r.abs, w.absender, name + ': Absender');
-}
-
-const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG];
+const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG, ...KORPUS_FORMEN, ...KORPUS_ZAHLUNG];
+// Refusals of the forms corpus are checked by their messages alone.
+const nurMeldung = (e) => KORPUS_FORMEN.includes(e) && ERWARTET_FORMEN[e.id].fehler;
 
 test('every corpus invoice, also as LibreOffice wrote it: expected record, sender, recomputation, validation and a valid CII XML', async () => {
   const xml = [];
@@ -83,9 +39,10 @@ test('every corpus invoice, also as LibreOffice wrote it: expected record, sende
     vergleiche(v.name, e.id, r);
     // The positions the recomputation saw are those the document shows.
     const f = r.erk.f;
+    if (nurMeldung(e)) continue;
     assert.equal(r.inv.positionen.length, e.erwartet.pos.length, v.name + ': Zahl der Positionen');
     r.inv.positionen.forEach((p, i) => assert.equal(p.nettoDoc, e.erwartet.pos[i].netto, `${v.name}: Position ${i + 1}`));
-    if (KORPUS_ERKENNUNG.includes(e)) {
+    if (KORPUS_ERKENNUNG.includes(e) || KORPUS_ZAHLUNG.includes(e) || (KORPUS_FORMEN.includes(e) && e.erwartet.summen)) {
       assert.deepEqual(f.summen.map((x) => [x.art, x.b.v, x.art === 'ust' ? x.rate : null]),
         e.erwartet.summen.map((x) => [x.art, x.v, x.art === 'ust' ? x.rate : null]), v.name + ': Summenzeilen');
     }
@@ -107,5 +64,19 @@ test('every corpus invoice, also as LibreOffice wrote it: expected record, sende
   assert.deepEqual([r.inv.faellig, r.inv.positionen.map((p) => p.ust)], ['2026-12-15', [19, 19, 19]]);
   assert.deepEqual(ER.pruefe(r.inv, r.stamm).err, []);
   xml.push({ name: 'd18 mit Überweisung', xml: ER.ciiXml(r.inv, r.stamm) });
+  ciiCheckOk(xml);
+});
+
+test('layouts written after the rules: each read exactly or refused with a sentence, never wrong; every XML valid', async () => {
+  const xml = [];
+  for (const e of KORPUS_NEU) {
+    const name = `${e.id} (${e.format})`;
+    const r = await verarbeite(e, e.format, await G.erzeuge(e.desc, e.format));
+    const k = einordnen(name, ERWARTET_NEU[e.id], r, e.erwartet.pos);
+    assert.notEqual(k.klasse, 'falsch', `${name}: ${k.grund}`);
+    if (k.klasse === 'abgelehnt') { assert.ok(r.fehler.every((m) => /\.$/.test(m.trim())), name); continue; }
+    assert.deepEqual(ER.pruefe(r.inv, r.stamm).err, [], name + ': pruefe');
+    xml.push({ name, xml: ER.ciiXml(r.inv, r.stamm) });
+  }
   ciiCheckOk(xml);
 });

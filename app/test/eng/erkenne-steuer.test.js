@@ -132,3 +132,65 @@ test('rounding check names the cells whose formulas do not round', () => {
   assert.equal(rundungAus(blatt, [{ r: 5, c: 5 }, { r: 6, c: 5 }]), null);
   assert.equal(rundungAus({ formeln: { '0:27': 'A1*2' } }, [{ r: 0, c: 27 }]).rundung[0].ref, 'AB1');
 });
+
+test('small-business and exemption clauses as people type them, each mapped to its case; a 0 % line alone is none', () => {
+  const faelle = [
+    ['Gemäß §19 UStG wird keine USt berechnet.', 'kleinunternehmer'],
+    ['Kein Ausweis der USt gem. § 19 Abs.1 UStG', 'kleinunternehmer'],
+    ['Steuerfrei nach § 19 (1) UStG', 'kleinunternehmer'],
+    ['§ 19 Absatz 1 Satz 1 UStG', 'kleinunternehmer'],
+    ['Paragraph 19 UStG', 'kleinunternehmer'],
+    ['Keine Umsatzsteuer (UStG § 19)', 'kleinunternehmer'],
+    ['nach §19 Ust.G. wird keine Steuer ausgewiesen', 'kleinunternehmer'],
+    ['Kleinunternehmer-Regelung', 'kleinunternehmer'],
+    ['Als Kleinuntenehmer wird keine Umsatzsteuer berechnet.', 'kleinunternehmer'],
+    ['Umsatzsteuerfrei gem. § 19 Abs. 1 UStG', 'kleinunternehmer'],
+    ['No VAT is charged under the small business scheme.', 'kleinunternehmer'],
+    ['Sec. 19 UStG: no VAT charged', 'kleinunternehmer'],
+    ['Section 19 of the German VAT Act applies.', 'kleinunternehmer'],
+    ['steuerfrei gem. §4 Nr.14 UStG', 'steuerfrei'],
+    ['Umsatzsteuerfrei nach § 4 Ziff. 21 UStG', 'steuerfrei'],
+    ['USt-frei nach § 4 Nr. 11 UStG', 'steuerfrei'],
+    ['Steuerbefreiung nach § 4 Nr. 14 a UStG', 'steuerfrei'],
+    ['Exempt from German VAT under section 4 no. 14 UStG.', 'steuerfrei'],
+    ['Tax exempt pursuant to § 4 No. 21 UStG', 'steuerfrei'],
+    ['steuerfrei nach § 4 Nr. 1b UStG', 'igl'],
+    // no clause: the tax case is never guessed
+    ['MwSt. 0 % 0,00 €', null],
+    ['Klein Unternehmen GmbH', null],
+    ['Kleinunternemen Design, Kiel', null],
+    ['Kleinanzeigen und Kleinuntersuchung', null],
+  ];
+  for (const [text, fall] of faelle) assert.equal(steuerAus(absaetze(text).items, text).steuerfall, fall, text);
+  // the reason is the whole sentence, not cut at an abbreviation's dot
+  const t = 'Heilbehandlung steuerfrei gem. § 4 Ziff. 14 UStG. Danke.';
+  assert.equal(steuerAus(absaetze(t).items, t).befreiungsgrund, 'Heilbehandlung steuerfrei gem. § 4 Ziff. 14 UStG.');
+});
+
+test('service period: a month under or beside its label, labels with hyphens, dispatch and shipping dates', () => {
+  formateErkennen('');
+  const zelle = (zeilen) => {
+    const items = [];
+    const tables = [{ ti: 0, cont: 'body', rows: zeilen.map((z, ri) => ({ cells: z.map((t, ci) => {
+      const it = { i: items.length, cont: 'body', text: t, ti: 0, ri, ci };
+      items.push(it);
+      return { paras: [it] };
+    }) })) }];
+    return zeitraumAus(items, tables, '2026-12-05', null);
+  };
+  const absatz = (...texte) => { const m = absaetze(...texte); return zeitraumAus(m.items, m.tables, '2026-12-05', null); };
+  const faelle = [
+    [absatz('Leistungszeitraum:', 'November 2026'), ['2026-11-01', '2026-11-30']],
+    [absatz('LEISTUNGS-MONAT', 'Febr. 2028'), ['2028-02-01', '2028-02-29']],
+    [zelle([['Leistungs-Zeitraum', 'Nov.', '2026']]), ['2026-11-01', '2026-11-30']],
+    [zelle([['Leistungsdatum', 'Datum'], ['Oktober 2026', '05.12.2026']]), ['2026-10-01', '2026-10-31']],
+    [absatz('Abrechnungsmonat: 11.2026'), ['2026-11-01', '2026-11-30']],
+    [absatz('Versanddatum: 03.12.2026'), ['2026-12-03', '2026-12-03']],
+    [absatz('Ship date: 3 Dec 2026'), ['2026-12-03', '2026-12-03']],
+    [absatz('Date of dispatch 02.12.2026'), ['2026-12-02', '2026-12-02']],
+    [absatz('Liefer-Datum: 01.12.2026'), ['2026-12-01', '2026-12-01']],
+  ];
+  for (const [z, soll] of faelle) assert.deepEqual([z.von?.iso, z.bis?.iso], soll);
+  // a month range or a month with a day is no whole month
+  assert.equal(absatz('Leistungszeitraum', 'November 2026 – Dezember 2026').err, E_ZEITRAUM);
+});

@@ -33,7 +33,7 @@ test('Kopfzeile: Zuordnung der Spalten nach Reihenfolge der Muster', async () =>
   }
 });
 
-test('Kopfzeile: die ersten drei Zeilen jeder Tabelle, die beste gewinnt, das Profil entscheidet vor den Regeln', async () => {
+test('Kopfzeile: jede Zeile jeder Tabelle ohne Zahlen, die beste gewinnt, das Profil entscheidet vor den Regeln', async () => {
   const { r } = await lies([
     kopfTab(['Rechnung', 'Datum'], ['Bezeichnung', 'Betrag']),
     'Text',
@@ -41,9 +41,12 @@ test('Kopfzeile: die ersten drei Zeilen jeder Tabelle, die beste gewinnt, das Pr
     kopfTab(['Nr', 'Leistung', 'Menge', 'Preis', 'Betrag'], ['1', 'später', '1', '2,00', '2,00']),
   ]);
   assert.deepEqual([r.tabelle.ti, r.tabelle.kopf], [2, 0]);
-  // the fourth row is not a candidate
+  // the header may stand deep inside a table (one table holding the whole page) ...
   const spaet = await lies([kopfTab(['a'], ['b'], ['c'], ['Leistung', 'Menge', 'Betrag'], ['x', '1', '1,00'])]);
-  assert.equal(spaet.r, null);
+  assert.deepEqual([spaet.r.tabelle.kopf, spaet.r.f.pos.length], [3, 1]);
+  // ... but a row that holds figures is never the header
+  const zahlen = await lies([kopfTab(['Leistung 2026', 'Menge 3', 'Betrag 1,00'], ['x', '1', '1,00'])]);
+  assert.equal(zahlen.r, null);
   const profil = { spalten: { 'leistungsbeschreibung(kurz)': 'bez', lfd: '-', summe: 'netto', stk: 'menge' } };
   const p = await lies([kopfTab(['lfd', 'Leistungsbeschreibung (kurz)', 'Stk', 'Summe'], ['1', 'Wartung', '2', '80,00'])], profil);
   assert.deepEqual(p.r.tabelle.map, { bez: 1, menge: 2, netto: 3 });
@@ -180,4 +183,78 @@ test('Wortschatz: Rabatt oder Zuschlag auf die ganze Rechnung', () => {
     ['Versandkostenpauschale', 'zuschlag'], ['Frachtkosten', 'zuschlag'], ['Handling fee', 'zuschlag'], ['Anfahrt', 'zuschlag'],
     ['3 % Skonto', null], ['Early payment discount', null], ['Zwischensumme nach Rabatt', null], ['Gesamtbetrag', null], ['Beratung', null]];
   for (const [t, art] of faelle) assert.equal(ENG.zuabArt(t), art, t);
+});
+
+test('Spalten nach Rechnung: Menge × Preis = Betrag entscheidet, wenn es in jeder Zeile aufgeht, sonst Ablehnung mit der Spalte', async () => {
+  const zeilen = (...z) => z.map(([b, m, p, n]) => [b, m, p, n]);
+  const std = zeilen(['Beratung', '3', '95,00', '285,00'], ['Workshop', '2,5', '120,00', '300,00'], ['Doku', '4', '80,00', '320,00']);
+  const faelle = [
+    // misleading words: "gesamt" over the hours
+    [['Tätigkeit', 'Std. gesamt', 'Stundensatz', 'Betrag'], std, { bez: 0, menge: 1, preis: 2, netto: 3 }],
+    // unknown words everywhere: the description is the column of texts
+    [['Was', 'Wie viel', 'Je', 'Zusammen'], std, { bez: 0, menge: 1, preis: 2, netto: 3 }],
+    // amount before price, words and numbers agree
+    [['Beschreibung', 'Anz.', 'Betrag netto', 'Stückpreis'], zeilen(['Äpfel', '3', '7,50', '2,50'], ['Birnen', '2', '2,50', '1,25']), { bez: 0, menge: 1, netto: 2, preis: 3 }],
+    // durations
+    [['Datum', 'Tätigkeit', 'Dauer', 'Satz', 'Betrag'], [['03.11.2026', 'Call', '1:30', '90,00', '135,00'], ['04.11.2026', 'Mail', '0:20', '90,00', '30,00']], { bez: 1, menge: 2, preis: 3, netto: 4 }],
+  ];
+  for (const [kopf, z, map] of faelle) {
+    const { r } = await lies([kopfTab(kopf, ...z), 'Gesamtbetrag 9,99 €']);
+    assert.deepEqual([r?.tabelle.map, r?.err], [map, []], kopf.join(' | '));
+  }
+  const dauer = (await lies([kopfTab(faelle[3][0], ...faelle[3][1])])).r;
+  assert.deepEqual(dauer.f.pos.map((p) => [p.menge, p.einheit]), [[1.5, 'Std.'], [0.3333, 'Std.']]);
+  // one row off by a cent: the words say amount, the numbers quantity, and they do not fit every row
+  const aus = std.map((z, i) => (i === 2 ? [...z.slice(0, 3), '320,01'] : z));
+  const { r } = await lies([kopfTab(['Tätigkeit', 'Std. gesamt', 'Stundensatz', 'Betrag'], ...aus), 'Gesamtbetrag 9,99 €']);
+  assert.equal(r.err[0], 'Spalte „Std. gesamt“: Die Überschrift nennt den Betrag der Position, die Zahlen sprechen für die Menge, aber Menge × Preis = Betrag geht in Zeile 4 der Tabelle nicht auf. Bitte Spaltenüberschriften und Beträge prüfen.');
+  // two rows of five off: still a contradiction the numbers do not settle
+  const fuenf = [...std, ['Test', '2', '50,00', '100,00'], ['Abnahme', '1,5', '60,00', '90,00']].map((z, i) => (i === 1 || i === 4 ? [...z.slice(0, 3), '1,00'] : z));
+  const zwei = await lies([kopfTab(['Tätigkeit', 'Std. gesamt', 'Stundensatz', 'Betrag'], ...fuenf), 'Gesamtbetrag 9,99 €']);
+  assert.match(zwei.r.err[0], /^Spalte „Std\. gesamt“: .* in Zeile 3 der Tabelle nicht auf/);
+  // words that fit all rows but one stay: the position's own check names the row then
+  const richtig = await lies([kopfTab(['Tätigkeit', 'Menge', 'Preis', 'Betrag'], ...aus), 'Gesamtbetrag 9,99 €']);
+  assert.deepEqual([richtig.r.tabelle.map, richtig.r.err], [{ bez: 0, menge: 1, preis: 2, netto: 3 }, []]);
+});
+
+test('Summen nach Wert: ein unbekanntes Wort zählt, wenn der Betrag genau die Summe ist; ein Cent daneben bleibt streng', async () => {
+  const t = kopfTab(['Bezeichnung', 'Menge', 'Preis', 'Betrag'], ['Ware', '1', '1.000,00', '1.000,00'], ['Mehr', '2', '50,00', '100,00']);
+  const faelle = [
+    [['Positionen insgesamt: 1.100,00 €', 'zzgl. 19 %: 209,00 €', 'Ihr Betrag: 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Total excl. VAT 1.100,00 €', 'VAT 19 % 209,00 €', 'Total 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Leistungen gesamt 1.100,00 €', 'MwSt. 19 % 209,00 €', 'Rechnungsbetrag 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    // a cash discount is never a sum, whatever its amount
+    [['Nettobetrag 1.100,00 €', '2 % Skonto 22,00 €', 'zzgl. 19 % MwSt. 209,00 €', 'Gesamtbetrag 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    // one cent off: no line by value, the total word stays the total (and the recomputation refuses)
+    [['Leistungen gesamt 1.100,01 €', 'zzgl. 19 %: 209,00 €', 'Rechnungsbetrag 1.309,00 €'], [['brutto', 1100.01]]],
+    [['Positionen 1.100,01 €', 'Rechnungsbetrag 1.309,00 €'], [['brutto', 1309]]],
+  ];
+  for (const [nach, soll] of faelle) assert.deepEqual(linien((await lies([t, ...nach])).r), soll, nach.join(' / '));
+  // in the table: a row "Auftragswert" without quantity and price is the net, not a position
+  const { r } = await lies([kopfTab(['Bezeichnung', 'Menge', 'Preis', 'Betrag'], ['Ware', '1', '1.000,00', '1.000,00'], ['Mehr', '2', '50,00', '100,00'],
+    ['Auftragswert', '', '', '1.100,00'], ['', '', 'Steueranteil 19 %', '209,00'], ['', '', 'Endsumme', '1.309,00'])]);
+  assert.deepEqual([r.f.pos.length, linien(r)], [2, [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]]);
+});
+
+test('Summen nebeneinander: eine Zeile „Net | VAT 19 % | Gross“ über ihren Beträgen', async () => {
+  const { r } = await lies([
+    kopfTab(['Description', 'Quantity', 'Price', 'Amount'], ['Photos', '30', '22,00', '660,00']),
+    kopfTab(['Net', 'VAT 19 %', 'Gross'], ['660,00 €', '125,40 €', '785,40 €']),
+    'Please pay by 19.12.2026.',
+  ]);
+  assert.deepEqual(linien(r), [['netto', 660], ['ust', 125.4, 19], ['brutto', 785.4]]);
+});
+
+test('Nur Bezeichnung und Betrag: eine Positionstabelle erst, wenn ihre Beträge genau den gedruckten Nettobetrag ergeben', async () => {
+  const t = (b2) => kopfTab(['Leistung', 'Zeitraum', 'Betrag'], ['Hosting', 'November 2026', '29,00 €'], ['Domain', 'November 2026', b2]);
+  const gut = (await lies([t('1,50 €'), 'Nettobetrag 30,50 €', 'MwSt. 19 % 5,80 €', 'Gesamtbetrag 36,30 €'])).r;
+  assert.deepEqual([gut.tabelle.map, gut.f.pos.map((p) => [p.menge, p.netto]), gut.err], [{ bez: 0, netto: 2 }, [[1, 29], [1, 1.5]], []]);
+  // one cent off, or no net line to check against: not taken for a positions table
+  assert.equal((await lies([t('1,51 €'), 'Nettobetrag 30,50 €', 'MwSt. 19 % 5,80 €', 'Gesamtbetrag 36,30 €'])).r, null);
+  assert.equal((await lies([t('1,50 €'), 'MwSt. 19 % 5,80 €', 'Gesamtbetrag 36,30 €'])).r, null);
+  // "Preis" over the line amounts, "Umfang" with its unit as the quantity
+  const u = (await lies([kopfTab(['Nr.', 'Leistung', 'Umfang', 'Preis'], ['1', 'Beratung', '5 Std.', '550,00 €'], ['2', 'Schulung', '1 Tag', '640,00 €']),
+    'Nettobetrag 1.190,00 €', 'MwSt. 19 % 226,10 €', 'Gesamtbetrag 1.416,10 €'])).r;
+  assert.deepEqual([u.tabelle.map, u.f.pos.map((p) => [p.menge, p.einheit, p.preis, p.netto])],
+    [{ pos: 0, bez: 1, netto: 3, menge: 2 }, [[5, 'Std.', 110, 550], [1, 'Tag', 640, 640]]]);
 });

@@ -28,6 +28,10 @@ test('anzeige: Zahlen, Prozent, Währung und Datum wie Excel sie zeigt, immer de
     ['1E+21', 'General', false, '1000000000000000000000'],
     ['1E-7', 'General', false, '0,0000001'],
     ['-2.5E-5', '@', false, '-0,000025'],
+    ['0.0625', '[h]:mm', false, '1:30'],
+    ['1.5', '[h]:mm', false, '36:00'],
+    ['1.5', 'h:mm', false, '12:00'],
+    ['0.03125', 'hh:mm:ss', false, '00:45:00'],
     ['abc', '0.00', false, 'abc'],
     ['', '0.00', false, ''],
   ];

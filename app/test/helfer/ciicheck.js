@@ -31,7 +31,9 @@ import { fileURLToPath } from 'node:url';
 import { AssertionError } from 'node:assert';
 
 const WURZEL = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
-export const CII_CHECK = resolve(WURZEL, '..', 'shared', 'tools', 'cii-check');
+// Beside the repository, or beside the folder of worktrees that holds it.
+const KANDIDATEN = [resolve(WURZEL, '..', 'shared', 'tools', 'cii-check'), resolve(WURZEL, '..', '..', 'shared', 'tools', 'cii-check')];
+export const CII_CHECK = process.env.CII_CHECK ?? KANDIDATEN.find((p) => existsSync(p)) ?? KANDIDATEN[0];
 
 const ZEILE = /^(EN16931|XRechnung) (\S+) (\w+): (.*)$/;
 

@@ -78,3 +78,22 @@ test('for a real Word invoice the sender printed on it wins and the settings fil
   assert.equal(r.tel, gelesen.tel, 'a blank setting fills nothing');
   assert.equal(r.land, 'DE');
 });
+
+test('a letterhead whose name cannot be told from a tagline: the settings decide only by naming one of the lines', () => {
+  const dok = { firmaKandidaten: ['Lehmann Gärten', 'Meisterhafte Gartenpflege'], strasse: 'Am Anger 4', iban: 'DE02120300000000202051' };
+  const faelle = [
+    // [settings' name, the name taken, the lines named as unclear]
+    ['lehmann  gärten', 'Lehmann Gärten', undefined],
+    ['Meisterhafte Gartenpflege', 'Meisterhafte Gartenpflege', undefined],
+    ['Lehmann GmbH', undefined, dok.firmaKandidaten],
+    ['', undefined, dok.firmaKandidaten],
+  ];
+  for (const [firma, erwartet, unklar] of faelle) {
+    const r = senderZusammen({ firma, strasse: 'Alter Weg 1' }, dok);
+    assert.deepEqual([r.firma, r.firmaUnklar, r.strasse, 'firmaKandidaten' in r], [erwartet, unklar, 'Am Anger 4', false], firma);
+    // The unclear name has its own message; "Firmenname fehlt" would tell the user something else.
+    assert.equal(fehltIn(r).includes('Firmenname'), false, firma);
+  }
+  // A name the document itself decided is never replaced by the settings'.
+  assert.equal(senderZusammen({ firma: 'Lehmann Gärten' }, { firma: 'Gartenbau Lehmann' }).firma, 'Gartenbau Lehmann');
+});

@@ -64,6 +64,13 @@ std::string rechnerName() {
   return GetComputerNameW(buf, &n) ? schmal(std::wstring(buf, n)) : std::string();
 }
 
+std::string anmeldeName() {
+  wchar_t buf[257];  // UNLEN + 1
+  DWORD n = 257;
+  if (!GetUserNameW(buf, &n) || n == 0) return {};
+  return schmal(std::wstring(buf, n - 1));  // n counts the terminating zero
+}
+
 bool istAdministrator() { return false; }
 
 std::string vergleichsForm(const std::string& pfad) {
@@ -209,6 +216,10 @@ std::vector<fs::path> browserKandidaten() {
   }
   return r;
 }
+
+std::string keinFensterGrund() { return {}; }
+
+std::vector<fs::path> browserKandidatenOhneAnzeige() { return browserKandidaten(); }
 
 std::vector<std::string> browserZusatz(const fs::path&) { return {}; }
 
