@@ -5,7 +5,9 @@
 #include "platform/plattform.h"
 #include "platform/windows/win.h"
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace tarvelo::plattform {
 
@@ -39,9 +41,60 @@ std::wstring zufallsTeil() {
   return s;
 }
 
-// The hidden temporary name in the same folder as `ziel`.
+constexpr const wchar_t* TEMP_VOR = L".tarvelo-";
+constexpr const wchar_t* TEMP_NACH = L".neu";
+
+// The hidden temporary name in the same folder as `ziel`; it carries the
+// process number, so a later start knows whether its writer is gone.
 fs::path tempNeben(const fs::path& ziel) {
-  return ziel.parent_path() / (L".~" + ziel.filename().wstring() + L"." + zufallsTeil() + L".tmp");
+  return ziel.parent_path() /
+         (std::wstring(TEMP_VOR) + std::to_wstring(GetCurrentProcessId()) + L"-" + zufallsTeil() + TEMP_NACH);
+}
+
+// The process number in a name "<vorsilbe><pid>-...", or 0.
+DWORD pidIn(const std::wstring& name, const std::wstring& vorsilbe) {
+  if (name.rfind(vorsilbe, 0) != 0) return 0;
+  std::size_t i = vorsilbe.size(), a = i;
+  DWORD pid = 0;
+  while (i < name.size() && name[i] >= L'0' && name[i] <= L'9' && i - a < 9) pid = pid * 10 + (name[i++] - L'0');
+  if (i == a || i >= name.size() || name[i] != L'-') return 0;
+  return pid;
+}
+
+bool lebtProzess(DWORD pid) {
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
+  bool lebt = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  CloseHandle(h);
+  return lebt;
+}
+
+// A subfolder of OUTPUT is used only when it is a real folder, not a link
+// (a junction or symbolic link would lead the file elsewhere).
+std::string pruefeOrdner(const fs::path& ordner, bool unterordner) {
+  DWORD a = GetFileAttributesW(lang(ordner).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return systemFehler(GetLastError());
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY) || (unterordner && (a & FILE_ATTRIBUTE_REPARSE_POINT)))
+    return "„" + win::text(ordner.filename()) + "“ ist eine Verknüpfung oder eine Datei, kein Ordner";
+  return {};
+}
+
+// Opens a source as itself (a link is not followed) and checks that it is a
+// regular file; the handle or the reason.
+HANDLE oeffneRegulaer(const fs::path& datei, BY_HANDLE_FILE_INFORMATION& info, std::string& fehler) {
+  HANDLE h = CreateFileW(lang(datei).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    fehler = systemFehler(GetLastError());
+    return h;
+  }
+  if (!GetFileInformationByHandle(h, &info) || GetFileType(h) != FILE_TYPE_DISK ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))) {
+    CloseHandle(h);
+    fehler = "keine gewöhnliche Datei";
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
 }
 
 bool schreibeAlles(HANDLE h, const char* p, std::size_t n, DWORD& fehler) {
@@ -72,8 +125,13 @@ bool gibtEsSchon(DWORD e) { return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_
 
 }  // namespace
 
-NeuErgebnis schreibeNeu(const fs::path& datei, std::string_view bytes, fs::perms) {
+NeuErgebnis schreibeNeu(const fs::path& datei, std::string_view bytes, fs::perms, bool unterordner) {
   NeuErgebnis r;
+  if (auto f = pruefeOrdner(datei.parent_path(), unterordner); !f.empty()) {
+    r.schritt = NeuSchritt::anlegen;
+    r.fehler = f;
+    return r;
+  }
   if (GetFileAttributesW(lang(datei).c_str()) != INVALID_FILE_ATTRIBUTES) {
     r.schritt = NeuSchritt::gibtEs;
     r.fehler = systemFehler(ERROR_FILE_EXISTS);
@@ -112,25 +170,20 @@ NeuErgebnis schreibeNeu(const fs::path& datei, std::string_view bytes, fs::perms
   return r;
 }
 
-std::string umbenenneOhneErsetzen(const fs::path& von, const fs::path& nach) {
+std::string umbenenneOhneErsetzen(const fs::path& von, const fs::path& nach, bool unterordner) {
+  if (auto f = pruefeOrdner(nach.parent_path(), unterordner); !f.empty()) return f;
   if (MoveFileExW(lang(von).c_str(), lang(nach).c_str(), MOVEFILE_WRITE_THROUGH)) return {};
   return systemFehler(GetLastError());
 }
 
-std::string kopiereNeu(const fs::path& von, const fs::path& nach, fs::perms) {
-  // The source is opened as itself: a link is not followed.
-  HANDLE ein = CreateFileW(lang(von).c_str(), GENERIC_READ, NUR_LESEN_TEILEN, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (ein == INVALID_HANDLE_VALUE) return systemFehler(GetLastError());
+std::string kopiereNeu(const fs::path& von, const fs::path& nach, fs::perms, bool unterordner) {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(ein, &info)) {
-    DWORD e = GetLastError();
+  std::string offen;
+  HANDLE ein = oeffneRegulaer(von, info, offen);
+  if (ein == INVALID_HANDLE_VALUE) return offen;
+  if (auto f = pruefeOrdner(nach.parent_path(), unterordner); !f.empty()) {
     CloseHandle(ein);
-    return systemFehler(e);
-  }
-  if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
-    CloseHandle(ein);
-    return "keine gewöhnliche Datei";
+    return f;
   }
   if (GetFileAttributesW(lang(nach).c_str()) != INVALID_FILE_ATTRIBUTES) {
     CloseHandle(ein);
@@ -176,6 +229,74 @@ std::string kopiereNeu(const fs::path& von, const fs::path& nach, fs::perms) {
   return fehler;
 }
 
+LeseErgebnis liesRegulaer(const fs::path& datei, std::uintmax_t grenze) {
+  LeseErgebnis l;
+  BY_HANDLE_FILE_INFORMATION info{};
+  HANDLE h = oeffneRegulaer(datei, info, l.fehler);
+  if (h == INVALID_HANDLE_VALUE) {
+    l.fehlt = true;
+    return l;
+  }
+  const unsigned long long groesse = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  if (groesse > grenze) {
+    CloseHandle(h);
+    l.zuGross = true;
+    return l;
+  }
+  l.bytes.resize(static_cast<std::size_t>(groesse));
+  std::size_t gelesen = 0;
+  while (gelesen < l.bytes.size()) {
+    DWORD n = 0;
+    DWORD stueck = static_cast<DWORD>(std::min<std::size_t>(l.bytes.size() - gelesen, 1u << 30));
+    if (!ReadFile(h, l.bytes.data() + gelesen, stueck, &n, nullptr)) {
+      l.fehler = systemFehler(GetLastError());
+      l.bytes.clear();
+      CloseHandle(h);
+      return l;
+    }
+    if (n == 0) break;
+    gelesen += n;
+  }
+  l.bytes.resize(gelesen);
+  CloseHandle(h);
+  return l;
+}
+
+void raeumeAbgebrocheneAuf(const fs::path& ordner) {
+  WIN32_FIND_DATAW d;
+  HANDLE h = FindFirstFileW((lang(ordner) + L"\\" + TEMP_VOR + L"*" + TEMP_NACH).c_str(), &d);
+  if (h == INVALID_HANDLE_VALUE) return;
+  std::vector<std::wstring> weg;
+  do {
+    std::wstring n = d.cFileName;
+    DWORD pid = pidIn(n, TEMP_VOR);
+    if (pid == 0 || (d.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) continue;
+    if (pid == GetCurrentProcessId() || lebtProzess(pid)) continue;
+    weg.push_back(n);
+  } while (FindNextFileW(h, &d));
+  FindClose(h);
+  for (const auto& n : weg) DeleteFileW(lang(ordner / n).c_str());
+}
+
+void raeumeAlteTempOrdner(const std::string& vorsilbe) {
+  const std::wstring vor = win::breit(vorsilbe);
+  WIN32_FIND_DATAW d;
+  HANDLE h = FindFirstFileW((lang(tempOrdner()) + L"\\" + vor + L"*").c_str(), &d);
+  if (h == INVALID_HANDLE_VALUE) return;
+  std::vector<fs::path> weg;
+  do {
+    DWORD pid = pidIn(d.cFileName, vor);
+    // Only real folders, never through a link.
+    if (pid == 0 || !(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      continue;
+    if (pid == GetCurrentProcessId() || lebtProzess(pid)) continue;
+    weg.push_back(tempOrdner() / d.cFileName);
+  } while (FindNextFileW(h, &d));
+  FindClose(h);
+  std::error_code ec;
+  for (const auto& p : weg) fs::remove_all(p, ec);
+}
+
 std::string loesche(const fs::path& datei) {
   if (DeleteFileW(lang(datei).c_str())) return {};
   return systemFehler(GetLastError());
@@ -219,7 +340,7 @@ Eintrag untersuche(const fs::path& pfad, bool folgen) {
 
 std::string neuerTempOrdner(const std::string& vorsilbe, fs::path& ordner) {
   for (int versuch = 0; versuch < 16; ++versuch) {
-    fs::path p = tempOrdner() / (win::breit(vorsilbe) + zufallsTeil());
+    fs::path p = tempOrdner() / (win::breit(vorsilbe) + std::to_wstring(GetCurrentProcessId()) + L"-" + zufallsTeil());
     if (CreateDirectoryW(lang(p).c_str(), nullptr)) {
       ordner = p;
       return {};

@@ -135,6 +135,31 @@ TEST(WindowsAblage, KopieBehaeltDieAenderungszeit) {
   EXPECT_TRUE(lies(t.pfad / "k.docx") == std::string(100000, 'x')) << "the copy has other bytes";
 }
 
+TEST(WindowsAblage, Reste_abgebrochener_LaeufeUndNurGewoehnlicheDateien) {
+  TempOrdner t;
+  // A writer that is gone (no process has number 4000000) and one that lives (this one).
+  const std::string tot = ".tarvelo-4000000-aa.neu";
+  const std::string lebend = ".tarvelo-" + std::to_string(GetCurrentProcessId()) + "-bb.neu";
+  for (const auto& n : {tot, lebend, std::string("Rechnung.pdf")})
+    ASSERT_EQ(plattform::schreibeNeu(t.pfad / n, "x", fs::perms::owner_all).schritt, plattform::NeuSchritt::ok);
+  plattform::raeumeAbgebrocheneAuf(t.pfad);
+  EXPECT_EQ(liste(t.pfad), (std::vector<std::string>{lebend, "Rechnung.pdf"}));
+
+  auto l = plattform::liesRegulaer(t.pfad / "Rechnung.pdf", 100);
+  EXPECT_FALSE(l.fehlt);
+  EXPECT_EQ(l.bytes, "x");
+  EXPECT_TRUE(plattform::liesRegulaer(t.pfad / "Rechnung.pdf", 0).zuGross);
+  EXPECT_TRUE(plattform::liesRegulaer(t.pfad, 100).fehlt) << "a folder is no file to read";
+  EXPECT_TRUE(plattform::liesRegulaer(t.pfad / "weg.pdf", 100).fehlt);
+
+  // A file where a subfolder of OUTPUT should be: nothing is written through it.
+  ASSERT_EQ(plattform::schreibeNeu(t.pfad / "Prüfberichte", "kein Ordner", fs::perms::owner_all).schritt,
+            plattform::NeuSchritt::ok);
+  auto r = plattform::schreibeNeu(t.pfad / "Prüfberichte" / "b.html", "x", fs::perms::owner_all, true);
+  EXPECT_EQ(r.schritt, plattform::NeuSchritt::anlegen);
+  EXPECT_NE(r.fehler.find("kein Ordner"), std::string::npos) << r.fehler;
+}
+
 TEST(WindowsProzess, AusgabeUndExitStatus) {
   plattform::Prozess p;
   ASSERT_EQ(p.starte(selbst(), {"--kind-sagt", "hallo Welt ä"}, {}), "");
