@@ -8,6 +8,7 @@ import { build } from 'esbuild';
 import { readFileSync, writeFileSync, mkdirSync, renameSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { bilderEinbetten } from './bilder.mjs';
 
 const wurzel = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const ziel = resolve(process.argv[2] || join(wurzel, 'build', 'Tarvelo.html'));
@@ -30,7 +31,8 @@ const bedingungen = {
       const de = normalisiereText(readFileSync(join(wurzel, 'app/texte/LIZENZ.txt'), 'utf8'));
       const en = normalisiereText(readFileSync(join(wurzel, 'app/texte/LIZENZ-EN.txt'), 'utf8'));
       // The manuals travel in the page too: the browser edition opened from disk has nothing beside it.
-      const anleitung = (n) => normalisiereText(readFileSync(join(wurzel, 'app/texte', n), 'utf8'));
+      // Their pictures go inline as in every other copy of a manual.
+      const anleitung = (n) => normalisiereText(bilderEinbetten(readFileSync(join(wurzel, 'app/texte', n), 'utf8'), join(wurzel, 'app/texte'), n));
       return {
         contents: `export const LIZENZ_DE = ${JSON.stringify(de)};\nexport const LIZENZ_EN = ${JSON.stringify(en)};\n`
           + `export const ANLEITUNG_DE = ${JSON.stringify(anleitung('Anleitung.html'))};\n`
