@@ -22,14 +22,14 @@ test('direct debit and paid invoices: the line in German and English, values kep
     [ls(''), 'SEPA-Lastschrift (Zahlungsart 59): Mandatsreferenz M-2026-0042, Gläubiger-ID DE98ZZZ09999999999, ohne belastetes Konto (steht nicht auf der Rechnung)',
       'SEPA direct debit (payment means 59): mandate reference M-2026-0042, creditor ID DE98ZZZ09999999999, without debited account (not on the invoice)'],
     [rechnung({ zahlart: 'bezahlt', bezahlt: { mittel: 'online', anbieter: 'PayPal' } }),
-      'Bereits bezahlt (online, PayPal): 3.403,40 € als gezahlt im XML, Zahlbetrag 0,00 €', 'Paid already (online, PayPal): 3.403,40 € as paid in the XML, amount due 0,00 €'],
+      'Bereits bezahlt (online, PayPal): 3.403,40 € als gezahlt im XML, Zahlbetrag 0,00 €', 'Paid already (online, PayPal): €3,403.40 as paid in the XML, amount due €0.00'],
     [rechnung({ zahlart: 'bezahlt', bezahlt: { mittel: 'bankkarte', karte: '4711' } }),
       'Bereits bezahlt (mit Karte, Karte endet auf 4711): 3.403,40 € als gezahlt im XML, Zahlbetrag 0,00 €',
-      'Paid already (by card, card ending in 4711): 3.403,40 € as paid in the XML, amount due 0,00 €'],
+      'Paid already (by card, card ending in 4711): €3,403.40 as paid in the XML, amount due €0.00'],
     [rechnung({ zahlart: 'bezahlt', bezahlt: { mittel: 'bar' } }),
-      'Bereits bezahlt (bar): 3.403,40 € als gezahlt im XML, Zahlbetrag 0,00 €', 'Paid already (in cash): 3.403,40 € as paid in the XML, amount due 0,00 €'],
+      'Bereits bezahlt (bar): 3.403,40 € als gezahlt im XML, Zahlbetrag 0,00 €', 'Paid already (in cash): €3,403.40 as paid in the XML, amount due €0.00'],
     [rechnung({ zahlart: 'bezahlt', bezahlt: { mittel: '' } }),
-      'Bereits bezahlt: 3.403,40 € als gezahlt im XML, Zahlbetrag 0,00 €', 'Paid already: 3.403,40 € as paid in the XML, amount due 0,00 €'],
+      'Bereits bezahlt: 3.403,40 € als gezahlt im XML, Zahlbetrag 0,00 €', 'Paid already: €3,403.40 as paid in the XML, amount due €0.00'],
   ];
   for (const [inv, de, en] of faelle) {
     const c = ER.berechne(inv);
@@ -44,7 +44,8 @@ test('direct debit and paid invoices: the line in German and English, values kep
   const zeilen = betragsZeilen(bez, ER.berechne(bez));
   assert.match(zeilen, /bereits bezahlt 3\.403,40 €/);
   assert.match(zeilen, /Zahlbetrag 0,00 €/);
-  assert.equal(tr('bereits bezahlt 3.403,40 €'), 'paid already 3.403,40 €');
+  // Amounts in English text follow the English notation.
+  assert.equal(tr('bereits bezahlt 3.403,40 €'), 'paid already €3,403.40');
 });
 
 test('settings: the IBAN and the creditor id are checked while typing; empty is no mistake; the hint speaks English too', async () => {
