@@ -97,7 +97,7 @@ function bildpunkte(b) {
 // The same picture: same size, and the pixels that differ differ only slightly (text in a
 // field is sometimes smoothed a little differently from run to run); a changed word or figure
 // changes pixels from ink to paper and makes it a new picture.
-const LEICHT = 64;
+const LEICHT = 32;
 function gleicheBildpunkte(a, b) {
   try {
     const x = bildpunkte(a);
