@@ -2,6 +2,7 @@
 // label (same paragraph, cell to the right, cell below, next paragraph) and which
 // candidates are accepted as a value.
 import { datumAus } from './notation.js';
+import { imFuss } from './modell.js';
 
 const BUCHST = 'A-Za-zÄÖÜäöüß';
 // Between the parts of a label: blanks, dots and hyphens in any mix ("Re.-Nr.", "Kd - Nr").
@@ -202,7 +203,7 @@ export function wertNachLabel(it, m, items, tables, art) {
 /** First item (footers skipped, up to an optional index limit) whose label yields a value. */
 export function findeFeld(items, tables, art, re, limit, pruefen) {
   for (const it of items) {
-    if (it.cont === 'footer') continue;
+    if (imFuss(it)) continue;
     if (limit !== undefined && limit !== null && it.i > limit) continue;
     const m = re.exec(it.text);
     if (!m) continue;

@@ -2,6 +2,7 @@
 // and the rounding check of spreadsheet formulas.
 import { alleDaten, datumAus, MONATE } from './notation.js';
 import { findeFeld } from './erkenne-felder.js';
+import { imFuss } from './modell.js';
 
 // ---------------------------------------------------------------- type
 
@@ -18,7 +19,7 @@ export function titelText(items, tStart, nrItem) {
   const teile = [];
   if (nrItem) teile.push(nrItem.text);
   for (const it of items) {
-    if (it.i >= tStart || it.cont === 'footer') continue;
+    if (it.i >= tStart || imFuss(it)) continue;
     for (const z of it.text.split('\n')) if (z.length < 70 && TITEL_WORT_RE.test(z)) teile.push(z);
   }
   return teile.join('\n');
@@ -43,7 +44,7 @@ const BIS_RE = /^\s*(?:bis\s*zum|bis|–|—|-|to|until|till|through|thru)\s*$/i
 
 function zeitraumBereich(items) {
   for (const it of items) {
-    if (it.cont === 'footer') continue;
+    if (imFuss(it)) continue;
     const d = alleDaten(it.text);
     for (let k = 0; k + 1 < d.length; k++) {
       const a = d[k], b = d[k + 1];
@@ -64,7 +65,7 @@ const KURZ_BEREICH_RE = /(?<![\d.])(\d{1,2})\.(?:(\d{1,2})\.)?\s*(?:–|—|-|bi
 
 function zeitraumKurz(items) {
   for (const it of items) {
-    if (it.cont === 'footer') continue;
+    if (imFuss(it)) continue;
     KURZ_BEREICH_RE.lastIndex = 0;
     let m;
     while ((m = KURZ_BEREICH_RE.exec(it.text))) {
@@ -148,7 +149,7 @@ function wertOrte(it, m, items, tables) {
 
 function monatUnterLabel(items, tables) {
   for (const it of items) {
-    if (it.cont === 'footer') continue;
+    if (imFuss(it)) continue;
     const m = MONAT_IM_LABEL_RE.exec(it.text);
     if (!m) continue;
     for (const o of wertOrte(it, m, items, tables)) {
@@ -297,7 +298,7 @@ const SATZ_ENDE = /(?<=[.!?])(?<!(?<![\p{L}])(?:Nr|Abs|Art|S|Buchst|lit|vgl|bzw|
 
 function befreiungsgrund(items) {
   for (const it of items) {
-    if (it.cont === 'footer') continue;
+    if (imFuss(it)) continue;
     if (!BEFREIT_RE.test(it.text) || BEFREIT_NICHT_RE.test(it.text) || kleinunternehmerText(it.text)) continue;
     const saetze = it.text.split(SATZ_ENDE);
     const satz = saetze.find((s) => BEFREIT_RE.test(s)) ?? it.text;

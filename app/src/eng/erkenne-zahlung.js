@@ -2,6 +2,7 @@
 // days or "immediately". Discounts are read first and blanked, so that their
 // "within 10 days" is never taken as the payment term.
 import { datumAus } from './notation.js';
+import { imFuss } from './modell.js';
 
 const P = '(\\d{1,2}(?:[.,]\\d{1,2})?)\\s*%';
 const D = '(\\d{1,3})\\s*(?:Kalender|calendar\\s*)?(?:Tagen|Tage|Tg\\.?|days)';
@@ -195,7 +196,7 @@ export function sofort(text) {
  */
 export function zahlungAus(items, tEnd, datumIso, mitSkonto) {
   for (const it of items) {
-    if (it.i <= tEnd || it.cont === 'footer') continue;
+    if (it.i <= tEnd || imFuss(it)) continue;
     const saetze = zahlSaetzeMitStelle(it.text);
     const satz = saetze.map((x) => x.text).join(' ');
     if (!satz) continue;

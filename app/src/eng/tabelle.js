@@ -5,6 +5,7 @@ import * as ER from '../core/index.js';
 import { zahl, betraege, letzterBetrag, maxBetrag, ZF } from './notation.js';
 import { dauer } from './spalten.js';
 import { findeKopf, zellText, feldText } from './kopfzeile.js';
+import { amRand } from './modell.js';
 
 export const FEHLER_KEINE_POSITIONEN = 'In der Positionstabelle wurden keine Positionen erkannt.';
 export const FEHLER_KEIN_GESAMT = 'Gesamtbetrag (z. B. „Gesamtbetrag“, „Rechnungsbetrag“, „Brutto“) nicht gefunden.';
@@ -377,7 +378,7 @@ function summenNachTabelle(items, tables, tEnd, summen, pos) {
   let nachSchwach = summen.some((s) => s.wert === 'brutto' || vorlaeufig(s.label, s.b.v, pos));
   for (let i = tEnd + 1; i < items.length && summen.length <= MAX_SUMMEN; i++) {
     const it = items[i];
-    if (it.cont !== 'body' && it.cont !== 'tb') continue;
+    if ((it.cont !== 'body' && it.cont !== 'tb') || amRand(it)) continue;
     const t = it.text.trim();
     if (!t) continue;
     const danach = nachGesamt || nachSchwach;
