@@ -219,8 +219,31 @@ function wertArt(label, v, pos, summen) {
   return null;
 }
 
-// A totals row whose label names nothing known: one text and one amount.
-function wertZeile(row, ri, tab, pos, summen) {
+// The rate of a tax line written without "%" ("zzgl. 19 USt:", "MwSt. 19:"): the one number
+// of the label that gives the line's amount from the net exactly to the cent, else none.
+const SATZ_ZAHL = /(?<![\d.,])(\d{1,2}(?:[.,]\d{1,2})?)(?![\d%]|[.,]\d|\s*%)/g;
+function satzNachWert(label, v, basis) {
+  if (!Number.isFinite(basis) || !Number.isFinite(v) || basis <= 0) return null;
+  const betrag = ER.round2(v);
+  const treffer = [...String(label).matchAll(SATZ_ZAHL)].map((m) => Number(m[1].replace(',', '.')))
+    .filter((r) => r > 0 && r < 30 && ER.mulRound2(basis, r / 100) === betrag);
+  return new Set(treffer).size === 1 ? treffer[0] : null;
+}
+
+// "inkl. 19 % MwSt.: 171,00 €" under the total: the tax the total holds. A tax line only when
+// its amount is exactly that rate of the net; a total of gross prices holds another figure.
+const ENTHALTEN = /^\s*(?:inkl\.?|inklusive|incl\.?|including|includes|einschl\.?|einschließlich|(?:darin|hierin)?\s*enthalten(?:e|er)?|davon|thereof|of\s*which)\s/i;
+function enthalteneUst(label, v, pos, summen) {
+  if (!ENTHALTEN.test(label) || !WORT.ust.test(label) || KEIN_WERT.test(label) || !pos.length) return false;
+  const netto = summen.find((x) => (x.wert ?? art0Von(x.label, false)) === 'netto');
+  const basis = netto ? ER.round2(netto.b.v) : summePos(pos);
+  const m = /(\d{1,2}(?:[.,]\d{1,2})?)\s*%/.exec(label);
+  const rate = m ? Number(m[1].replace(',', '.')) : satzNachWert(label, v, basis);
+  return Number.isFinite(rate) && rate > 0 && ER.mulRound2(basis, rate / 100) === ER.round2(v);
+}
+
+// A row of one text and one amount (in a cell of its own, or with `inZelle` at the text's end).
+function textUndBetrag(row, inZelle) {
   let lp = null, vp = null, b = null, texte = 0;
   for (const cell of row.cells) {
     for (const p of cell.paras) {
@@ -231,10 +254,27 @@ function wertZeile(row, ri, tab, pos, summen) {
       else { texte++; lp = p; }
     }
   }
-  if (!b || texte !== 1 || !/\p{L}/u.test(lp.text)) return null;
-  const label = lp.text.trim();
-  const wert = wertArt(label, b.v, pos, summen);
-  return wert ? { lp, vp, label, b, ri, ti: tab.ti, art0: wert, wert } : null;
+  if (texte !== 1 || !/\p{L}/u.test(lp.text)) return null;
+  if (!b && inZelle) {
+    const t = lp.text.trim();
+    const w = letzterBetrag(t);
+    if (w && t.slice(w.idx + w.len).trim().length < 3) return { lp, vp: lp, label: t.slice(0, w.idx).trim(), b: w };
+  }
+  return b ? { lp, vp, label: lp.text.trim(), b } : null;
+}
+
+// A totals row whose label names nothing known: one text and one amount.
+function wertZeile(row, ri, tab, pos, summen) {
+  const z = textUndBetrag(row, false);
+  const wert = z && wertArt(z.label, z.b.v, pos, summen);
+  return wert ? { ...z, ri, ti: tab.ti, art0: wert, wert } : null;
+}
+
+// Under the total, the tax it holds ("inkl. 19 % MwSt.: 171,00 €"), when no tax line came before.
+function enthalteneZeile(row, ri, tab, pos, summen) {
+  if (summen.some((x) => (x.wert ?? art0Von(x.label, false)) === 'ust')) return null;
+  const z = textUndBetrag(row, true);
+  return z && enthalteneUst(z.label, z.b.v, pos, summen) ? { ...z, ri, ti: tab.ti, art0: 'ust', wert: 'ust' } : null;
 }
 
 // A total word over the amount the positions add up to, with tax still to come ("Leistungen
@@ -242,6 +282,18 @@ function wertZeile(row, ri, tab, pos, summen) {
 const vorlaeufig = (label, v, pos) => SCHWACH.test(label) || (pos.length > 0 && ER.round2(v) === summePos(pos) && !/brutto|rechnungsbetrag|endbetrag|zu\s*zahlen|zahlbetrag|amount\s*(?:due|payable)|balance|grand/i.test(label));
 
 // ---------------------------------------------------------------- classification
+
+// The net the tax is computed on: the printed net after allowances, else (without any) the
+// printed net or the positions' sum.
+function basisVon(kept, pos) {
+  const nach = kept.filter((s) => s.art === 'netto');
+  if (kept.some((s) => s.art === 'abschlag' || s.art === 'zuschlag')) {
+    const i = kept.findIndex((s) => s.art === 'abschlag' || s.art === 'zuschlag');
+    const danach = nach.find((s) => kept.indexOf(s) > i);
+    return danach ? ER.round2(danach.b.v) : NaN;
+  }
+  return nach.length ? ER.round2(nach[0].b.v) : summePos(pos);
+}
 
 function klassifiziere(summen, pos) {
   let bruttoGesehen = false, vorGesehen = false;
@@ -268,10 +320,12 @@ function klassifiziere(summen, pos) {
   });
   const kept = summen.filter((s) => s.art);
   const ersteRate = pos.find((p) => p.rate !== null && Number.isFinite(p.rate));
-  for (const s of kept) {
-    if (s.art !== 'ust') continue;
+  const ustZeilen = kept.filter((s) => s.art === 'ust');
+  for (const s of ustZeilen) {
     const m = /(\d+(?:[.,]\d+)?)\s*%/.exec(s.label);
-    s.rate = m ? Number(m[1].replace(',', '.')) : ersteRate ? ersteRate.rate : NaN;
+    // one tax line without "%": its number is the rate when it gives the amount from the net
+    const bar = !m && ustZeilen.length === 1 ? satzNachWert(s.label, s.b.v, basisVon(kept, pos)) : null;
+    s.rate = m ? Number(m[1].replace(',', '.')) : bar ?? (ersteRate ? ersteRate.rate : NaN);
   }
   for (const s of kept) if (s.art === 'abschlag' || s.art === 'zuschlag') {
     const m = /(\d+(?:[.,]\d+)?)\s*%/.exec(s.label);
@@ -339,6 +393,8 @@ export function leseTabelle(modell, profil = null) {
       letzte = ri;
       continue;
     }
+    const enthalten = nachGesamt && enthalteneZeile(row, ri, tab, pos, summen);
+    if (enthalten) { summen.push(enthalten); letzte = ri; continue; }
     if (danach && !texte.some((t) => hat.vor(t) || hat.rest(t) || (!nachGesamt && (WORT.ust.test(t) || hat.gesamt(t))))) continue;
     if (!hatSummenLabel && !texte.some((t) => betraege(t).length)) continue;
     const linien = summenZeile(row, ri, tab, danach);
@@ -372,6 +428,15 @@ export function leseTabelle(modell, profil = null) {
   return { tabelle: { ti: kopf.ti, kopf: kopf.kopf, map: kopf.map }, tStart, tEnd, f: { pos, ...k }, err };
 }
 
+// "inkl. 19 % MwSt.: 171,00 €" as a paragraph under the total, when no tax line came before.
+function enthaltenAbsatz(it, t, pos, summen) {
+  if (summen.some((x) => (x.wert ?? art0Von(x.label, false)) === 'ust')) return null;
+  const b = letzterBetrag(t);
+  if (!b || t.slice(b.idx + b.len).trim().length >= 3) return null;
+  const label = t.slice(0, b.idx).trim();
+  return enthalteneUst(label, b.v, pos, summen) ? { lp: it, vp: it, label, b, wert: 'ust' } : null;
+}
+
 // Totals written as paragraphs (or in a small table of their own) after the positions table.
 function summenNachTabelle(items, tables, tEnd, summen, pos) {
   let nachGesamt = summen.some((s) => !s.wert && hat.gesamt(s.label) && !hat.netto(s.label) && !vorlaeufig(s.label, s.b.v, pos));
@@ -382,7 +447,12 @@ function summenNachTabelle(items, tables, tEnd, summen, pos) {
     const t = it.text.trim();
     if (!t) continue;
     const danach = nachGesamt || nachSchwach;
-    if (nachGesamt && !hat.vor(t) && !hat.rest(t)) break;
+    if (nachGesamt && !hat.vor(t) && !hat.rest(t)) {
+      const e = enthaltenAbsatz(it, t, pos, summen);
+      if (!e) break;
+      summen.push(e);
+      continue;
+    }
     // a label that names nothing known: a sum line only by its value
     const bw = nachGesamt || istLabel(t, danach) ? null : letzterBetrag(t);
     const label = bw ? t.slice(0, bw.idx).trim() : '';

@@ -258,3 +258,35 @@ test('Nur Bezeichnung und Betrag: eine Positionstabelle erst, wenn ihre Beträge
   assert.deepEqual([u.tabelle.map, u.f.pos.map((p) => [p.menge, p.einheit, p.preis, p.netto])],
     [{ pos: 0, bez: 1, netto: 3, menge: 2 }, [[5, 'Std.', 110, 550], [1, 'Tag', 640, 640]]]);
 });
+
+test('Steuerzeilen mit Satz vor dem Betrag: „zzgl. 19 USt:“ und „inkl. 19 % MwSt.:“ unter dem Gesamtbetrag nach Wert, ein Cent daneben bleibt streng', async () => {
+  const kopf = ['Bezeichnung', 'Menge', 'Preis', 'Betrag'];
+  const pos = [['Ware', '1', '1.000,00', '1.000,00'], ['Mehr', '2', '50,00', '100,00']];
+  const t = kopfTab(kopf, ...pos);
+  const absaetze = [
+    [['Nettobetrag: 1.100,00 €', 'zzgl. 19 % USt: 209,00 €', 'Gesamtbetrag: 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Summe: 1.100,00 €', 'plus 19% VAT: 209,00 €', 'Total: 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    // the rate without "%": the number of the label that gives the amount exactly
+    [['Nettobetrag: 1.100,00 €', 'zzgl. 19 USt: 209,00 €', 'Gesamtbetrag: 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Netto 1.100,00 €', 'zzgl. MwSt. 19: 209,00 €', 'Brutto 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Nettobetrag: 1.100,00 €', 'zzgl. 19 USt: 209,01 €', 'Gesamtbetrag: 1.309,01 €'], [['netto', 1100], ['ust', 209.01, NaN], ['brutto', 1309.01]]],
+    [['Nettobetrag: 1.100,00 €', 'zzgl. MwSt. 7: 209,00 €', 'Gesamtbetrag: 1.309,00 €'], [['netto', 1100], ['ust', 209, NaN], ['brutto', 1309]]],
+    // the tax the total holds, under it
+    [['Gesamtbetrag: 1.309,00 €', 'inkl. 19 % MwSt.: 209,00 €'], [['brutto', 1309], ['ust', 209, 19]]],
+    [['Total: 1.309,00 €', 'incl. 19 VAT: 209,00 €'], [['brutto', 1309], ['ust', 209, 19]]],
+    [['Rechnungsbetrag 1.309,00 €', 'darin enthalten 19 % USt: 209,00 €', 'Vielen Dank!'], [['brutto', 1309], ['ust', 209, 19]]],
+    [['Gesamtbetrag: 1.309,01 €', 'inkl. 19 % MwSt.: 209,01 €'], [['brutto', 1309.01]]],
+    // gross prices: the total holds 19/119 of itself, never 19 % of the positions
+    [['Rechnungsbetrag: 1.100,00 €', 'inkl. 19 % MwSt.: 175,63 €'], [['brutto', 1100]]],
+    // a tax line above the total: the one under it is a repetition, not a second tax
+    [['Nettobetrag: 1.100,00 €', 'zzgl. 19 % USt: 209,00 €', 'Gesamtbetrag: 1.309,00 €', 'inkl. 19 % MwSt.: 209,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+  ];
+  for (const [nach, soll] of absaetze) assert.deepEqual(linien((await lies([t, ...nach])).r), soll, nach.join(' / '));
+  const zeilen = [
+    [[['', '', 'zzgl. 19 USt:', '209,00 €'], ['', '', 'Gesamt:', '1.309,00 €']], [['ust', 209, 19], ['brutto', 1309]]],
+    [[['', 'Gesamtbetrag:', '', '1.309,00 €'], ['', 'inkl. 19 % MwSt.:', '', '209,00 €']], [['brutto', 1309], ['ust', 209, 19]]],
+    [[['', 'Gesamtbetrag:', '', '1.309,00 €'], ['', 'inkl. 19 % MwSt.: 209,00 €', '', '']], [['brutto', 1309], ['ust', 209, 19]]],
+    [[['', 'Gesamtbetrag:', '', '1.309,00 €'], ['', 'inkl. 19 % MwSt.:', '', '209,01 €']], [['brutto', 1309]]],
+  ];
+  for (const [summen, soll] of zeilen) assert.deepEqual(linien((await lies([kopfTab(kopf, ...pos, ...summen)])).r), soll, JSON.stringify(summen));
+});
