@@ -70,20 +70,63 @@ const LEISTUNG_LABEL_RE = new RegExp([
 const MONAT_LABEL = [`Leistungs${T}monat`, `Leistungs${T}zeitraum`, `Abrechnungs${T}monat`, `Abrechnungs${T}zeitraum`, 'Service\\s*period',
   'Service\\s*month', 'Billing\\s*period', 'Billing\\s*month', 'Period\\s*of\\s*service', 'Period\\s*of\\s*performance',
   'Performance\\s*period'].join('|');
-const MONAT_RE = new RegExp(`(?:${MONAT_LABEL})\\s*:?\\s*(?:(\\d{1,2})\\s*\\/\\s*(\\d{4})|([A-Za-zÄÖÜäöüé]{3,9})\\.?\\s+(\\d{4}))(?!\\d)`, 'gi');
-
 const z2 = (n) => String(n).padStart(2, '0');
+const letzterTag = (jahr, monat) => new Date(Date.UTC(jahr, monat, 0)).getUTCDate();
 
-// A month written as the value of a service-date label: "November 2026", "Nov. 2026",
-// "11/2026", "11.2026", also split over cells ("November" | "2026").
-const MONAT_WERT_RE = /^[\s:]*(?:(\d{1,2})\s*[/.]\s*(\d{4})|([A-Za-zÄÖÜäöüé]{3,9})\.?\s*[\s,/-]\s*(\d{4}))(?![\d.\/]|\s*[-–]\s*\d)\s*$/;
+// Months and calendar weeks as the value of a service-date label, alone or as a range:
+// "November 2026", "Nov. 2026", "11/2026", "11.2026", "November – Dezember 2026",
+// "Nov.–Dez. 2026", "Dez. 2026 – Jan. 2027", "11–12/2026", "11/2026 – 01/2027", "KW 45/2026",
+// "KW 45–48/2026", "KW 52/2026 – KW 2/2027". A range runs from the first day of its first
+// month (the Monday of its first week) to the last day of its last month (Sunday of its last week).
+const BIS = '\\s*(?:–|—|-|bis(?:\\s*(?:zum|einschl\\.?|einschließlich))?|to|until|through|thru)\\s*';
+const JAHR = '(\\d{4})';
+const NAME = '([A-Za-zÄÖÜäöüé]{3,9})\\.?';
+const NUM = '(\\d{1,2})';
+// German calendar weeks are ISO weeks; an English "week 45" may count from Sunday: not read.
+const KW = '(?:KW|Kalenderwoche|Kal\\.?\\s*-?\\s*Wo(?:che)?\\.?|Woche)\\s*';
+const VOR_JAHR = '\\s*[\\s,/.-]\\s*';
+// what may not follow a value: more figures, or a range whose end was not read
+const ENDE = '(?![\\d./]|\\s*(?:[-–—]|bis\\b|to\\b|until\\b|through\\b|thru\\b))';
+const FORMEN = [
+  ['name', new RegExp(`^[\\s:]*${NAME}(?:${VOR_JAHR}${JAHR})?(?:${BIS}${NAME})?${VOR_JAHR}${JAHR}${ENDE}`, 'i')],
+  ['zahl', new RegExp(`^[\\s:]*${NUM}(?:\\s*[/.]\\s*${JAHR})?(?:${BIS}${NUM})?\\s*[/.]\\s*${JAHR}${ENDE}`, 'i')],
+  ['woche', new RegExp(`^[\\s:]*${KW}${NUM}(?:\\s*[/.,]?\\s*${JAHR})?(?:${BIS}(?:${KW})?${NUM})?\\s*[/.,]?\\s*${JAHR}${ENDE}`, 'i')],
+];
 
-function monatWert(text) {
-  const m = MONAT_WERT_RE.exec(text);
-  if (!m) return null;
-  const monat = m[1] !== undefined ? Number(m[1]) : MONATE[m[3].toLowerCase()];
-  const jahr = Number(m[2] ?? m[4]);
-  return monat >= 1 && monat <= 12 && jahr >= 1990 && jahr <= 2100 ? { monat, jahr } : null;
+// The Monday of an ISO calendar week (week 1 holds 4 January).
+function montag(jahr, woche) {
+  const j4 = new Date(Date.UTC(jahr, 0, 4));
+  return new Date(Date.UTC(jahr, 0, 4 - ((j4.getUTCDay() + 6) % 7) + 7 * (woche - 1)));
+}
+const wochenIm = (jahr) => Math.round((Date.UTC(jahr, 11, 28) - montag(jahr, 1).getTime()) / 604800000) + 1;
+const isoTag = (d) => d.toISOString().slice(0, 10);
+
+/** {von, bis, len} of the period at the start of `text` (ISO dates), or null. */
+export function zeitWert(text) {
+  for (const [art, re] of FORMEN) {
+    const m = re.exec(text);
+    if (!m) continue;
+    const teil = (x) => (art === 'name' ? MONATE[x.toLowerCase()] : Number(x));
+    const a = teil(m[1]);
+    const b = m[3] !== undefined ? teil(m[3]) : a;
+    const jahrBis = Number(m[4]);
+    // "Dezember – Januar 2027" runs backwards within one year: refused below, not guessed
+    const jahrVon = m[2] !== undefined ? Number(m[2]) : jahrBis;
+    if (!Number.isInteger(a) || !Number.isInteger(b)) continue;
+    if (!(jahrVon >= 1990 && jahrBis <= 2100)) return null;
+    let von, bis;
+    if (art === 'woche') {
+      if (a < 1 || b < 1 || a > wochenIm(jahrVon) || b > wochenIm(jahrBis)) return null;
+      von = isoTag(montag(jahrVon, a));
+      bis = isoTag(new Date(montag(jahrBis, b).getTime() + 6 * 86400000));
+    } else {
+      if (a < 1 || a > 12 || b < 1 || b > 12) return null;
+      von = `${jahrVon}-${z2(a)}-01`;
+      bis = `${jahrBis}-${z2(b)}-${z2(letzterTag(jahrBis, b))}`;
+    }
+    return von <= bis ? { von, bis, len: m[0].length } : null;
+  }
+  return null;
 }
 
 const MONAT_IM_LABEL_RE = new RegExp(`${LEISTUNG_LABEL_RE.source}|${MONAT_LABEL}`, 'i');
@@ -112,40 +155,34 @@ function wertOrte(it, m, items, tables) {
   return orte;
 }
 
+const bereich = (w, it, s, e) => ({ von: { iso: w.von, it, s, e, monat: true }, bis: { iso: w.bis, it, s, e, monat: true } });
+
+// The value in a place of its own (cells to the right, the cell below, the next paragraph,
+// or the rest of the label's line): the period and nothing else.
 function monatUnterLabel(items, tables) {
   for (const it of items) {
     if (imFuss(it)) continue;
     const m = MONAT_IM_LABEL_RE.exec(it.text);
     if (!m) continue;
     for (const o of wertOrte(it, m, items, tables)) {
-      const w = monatWert(o.text);
-      if (!w) continue;
-      const letzter = new Date(Date.UTC(w.jahr, w.monat, 0)).getUTCDate();
-      const e = o.s + o.text.trimEnd().length;
-      return {
-        von: { iso: `${w.jahr}-${z2(w.monat)}-01`, it: o.it, s: o.s, e, monat: true },
-        bis: { iso: `${w.jahr}-${z2(w.monat)}-${z2(letzter)}`, it: o.it, s: o.s, e, monat: true },
-      };
+      const w = zeitWert(o.text);
+      if (w && !o.text.slice(w.len).trim()) return bereich(w, o.it, o.s, o.s + o.text.trimEnd().length);
     }
   }
   return null;
 }
 
+// A period label with the month (or months, or weeks) right after it, text may follow.
+const MONAT_RE = new RegExp(`(?:${MONAT_LABEL})\\s*:?\\s*`, 'gi');
 function zeitraumMonat(items) {
   for (const it of items) {
+    if (imFuss(it)) continue;
     MONAT_RE.lastIndex = 0;
     let m;
     while ((m = MONAT_RE.exec(it.text))) {
-      const monat = m[1] !== undefined ? Number(m[1]) : MONATE[m[3].toLowerCase()];
-      const jahr = Number(m[2] ?? m[4]);
-      // A month number outside 1 to 12 is no month; the search goes on.
-      if (!(monat >= 1 && monat <= 12)) continue;
-      const letzter = new Date(Date.UTC(jahr, monat, 0)).getUTCDate();
-      const s = m.index, e = m.index + m[0].length;
-      return {
-        von: { iso: `${jahr}-${z2(monat)}-01`, it, s, e, monat: true },
-        bis: { iso: `${jahr}-${z2(monat)}-${z2(letzter)}`, it, s, e, monat: true },
-      };
+      const s = m.index + m[0].length;
+      const w = zeitWert(it.text.slice(s));
+      if (w) return bereich(w, it, m.index, s + w.len);
     }
   }
   return null;
@@ -162,13 +199,22 @@ export const W_KLAUSEL = 'Kein eigenes Leistungsdatum angegeben. Laut Rechnungst
 export const W_ABSCHLAG_OHNE = 'Abschlags- bzw. Anzahlungsrechnung ohne Leistungszeitraum: Das ist zulässig, solange die Leistung noch nicht erbracht ist. Ist der Zeitpunkt der Zahlung schon bekannt, gehört er auf die Rechnung (§ 14 Abs. 4 Nr. 6 UStG).';
 export const E_ZEITRAUM = 'Leistungszeitraum bzw. Leistungsdatum nicht gefunden (Pflichtangabe nach § 14 Abs. 4 Nr. 6 UStG), z. B. „Leistungszeitraum 01.11.2026 – 30.11.2026“ oder „Leistungsdatum: 28.11.2026“.';
 
+const ENDE_EINES_BEREICHS = /(?:–|—|-|\bbis(?:\s*zum)?|\bto|\buntil|\btill|\bthrough|\bthru)\s*$/i;
+
+// "15.11.2026 – Dezember 2026": the start of a range whose end is no date.
+function bereichFolgt(rest) {
+  const m = /^\s*(?:–|—|-|bis(?:\s*zum)?|to|until|till|through|thru)\s*(?:(\d)|([A-Za-zÄÖÜäöüé]{3,9})\.?\s*\d{4})/i.exec(rest);
+  return Boolean(m && (m[1] || MONATE[m[2].toLowerCase()]));
+}
+
 /** {von, bis, warn?, err?} for the service period. */
 export function zeitraumAus(items, tables, datumIso, art) {
   const b = zeitraumBereich(items) ?? zeitraumKurz(items);
   if (b) return b;
   const v = findeFeld(items, tables, 'datum', LEISTUNG_LABEL_RE);
-  if (v) {
-    const d = datumAus(v.value);
+  // the end of a range whose start is no date ("November 2026 – 15.01.2027") is not the service date
+  const d = v && datumAus(v.value);
+  if (d && !ENDE_EINES_BEREICHS.test(v.value.slice(0, d.idx)) && !bereichFolgt(v.it.text.slice(v.e))) {
     const e = { iso: d.iso, it: v.it, s: v.s, e: v.e, stil: d.stil, einzeln: true };
     return { von: e, bis: { ...e } };
   }
