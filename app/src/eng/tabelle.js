@@ -194,6 +194,24 @@ function summenZeile(row, ri, tab, nachGesamt) {
   return linien;
 }
 
+// Totals side by side in the table: a row of sum words ("Netto | MwSt. 19 % | Brutto") and
+// right under each word its amount, the row below holding nothing else.
+function nebeneinander(tab, ri, nachGesamt) {
+  const oben = tab.rows[ri], unten = tab.rows[ri + 1];
+  if (!unten) return null;
+  const erster = (cell) => cell.paras.find((p) => p.text.trim());
+  const linien = [];
+  for (let ci = 0; ci < Math.max(oben.cells.length, unten.cells.length); ci++) {
+    const t = oben.cells[ci] ? zellText(oben.cells[ci]) : '';
+    const u = unten.cells[ci] ? zellText(unten.cells[ci]) : '';
+    if (!t && !u) continue;
+    const b = u && letzterBetrag(u);
+    if (!t || !istLabel(t, nachGesamt) || !b || u.slice(0, b.idx).trim() || u.slice(b.idx + b.len).trim().length >= 3) return null;
+    linien.push({ lp: erster(oben.cells[ci]), vp: erster(unten.cells[ci]), label: t, b, ri: ri + 1, ti: tab.ti, art0: art0Von(t, false) });
+  }
+  return linien.length >= 2 ? linien : null;
+}
+
 // ---------------------------------------------------------------- sum lines by value
 
 // A cash discount, a reduction or a payment is never a sum, whatever its amount.
@@ -378,7 +396,9 @@ export function leseTabelle(modell, profil = null) {
     const istPos = row.cells.length >= nFelder
       && !Number.isNaN(zahl(feldText(row, sp.netto).text))
       && feldText(row, sp.bez).text !== ''
-      && !(hatSummenLabel && (!mengeTxt || NUR_SATZ.test(mengeTxt)) && (!preisTxt || NUR_SATZ.test(preisTxt)));
+      && !(hatSummenLabel && (!mengeTxt || NUR_SATZ.test(mengeTxt)) && (!preisTxt || NUR_SATZ.test(preisTxt)))
+      // "Netto: | 900,00 € | MwSt. 19 %: | 171,00 €": an amount in the description column beside sum words
+      && !(hatSummenLabel && !/\p{L}/u.test(feldText(row, sp.bez).text));
     const ohneFaktoren = !mengeTxt && !preisTxt;
     if (istPos && ohneFaktoren && pos.length >= 2 && !danach && ER.round2(zahl(feldText(row, sp.netto).text)) === summePos(pos)) {
       // "Positionen insgesamt" in the description column: the net by its value
@@ -402,6 +422,8 @@ export function leseTabelle(modell, profil = null) {
       const l = wertZeile(row, ri, tab, pos, summen);
       if (l) linien.push(l);
     }
+    const neben = !linien.length && hatSummenLabel ? nebeneinander(tab, ri, danach) : null;
+    if (neben) { linien.push(...neben); ri++; }
     if (linien.length) {
       letzte = ri;
       for (const l of linien) {

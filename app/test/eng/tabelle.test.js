@@ -290,3 +290,28 @@ test('Steuerzeilen mit Satz vor dem Betrag: „zzgl. 19 USt:“ und „inkl. 19 
   ];
   for (const [summen, soll] of zeilen) assert.deepEqual(linien((await lies([kopfTab(kopf, ...pos, ...summen)])).r), soll, JSON.stringify(summen));
 });
+
+test('Summen nebeneinander in der Positionstabelle: Wörter über ihren Beträgen, oder Wort und Betrag abwechselnd in einer Zeile', async () => {
+  const kopf = ['Menge', 'Bezeichnung', 'Preis', 'Betrag'];
+  const pos = [['2', 'Ware', '450,00', '900,00']];
+  const faelle = [
+    [[['Netto', 'MwSt. 19 %', '', 'Brutto'], ['900,00 €', '171,00 €', '', '1.071,00 €']], [['netto', 900], ['ust', 171, 19], ['brutto', 1071]]],
+    [[['', 'Netto', 'MwSt. 19 %', 'Gesamt'], ['', '900,00', '171,00', '1.071,00']], [['netto', 900], ['ust', 171, 19], ['brutto', 1071]]],
+    [[['Netto:', '900,00 €', 'MwSt. 19 %:', '171,00 €'], ['', '', 'Gesamt:', '1.071,00 €']], [['netto', 900], ['ust', 171, 19], ['brutto', 1071]]],
+    // a cent off is read as printed, and the recomputation refuses it
+    [[['Netto', 'MwSt. 19 %', '', 'Brutto'], ['900,00 €', '171,01 €', '', '1.071,01 €']], [['netto', 900], ['ust', 171.01, 19], ['brutto', 1071.01]]],
+    // a word that names no sum, or an amount without its word: no totals row
+    [[['Netto', 'Hinweis', '', 'Brutto'], ['900,00 €', '171,00 €', '', '1.071,00 €']], []],
+    [[['Netto', 'MwSt. 19 %', '', ''], ['900,00 €', '171,00 €', '', '1.071,00 €']], []],
+  ];
+  for (const [summen, soll] of faelle) {
+    const { r } = await lies([kopfTab(kopf, ...pos, ...summen)]);
+    assert.deepEqual(linien(r), soll, JSON.stringify(summen));
+    if (soll.length) assert.deepEqual([r.f.pos.length, r.err], [1, []]);
+    else assert.ok(r.err.includes(ENG.FEHLER_KEIN_GESAMT), JSON.stringify(summen));
+  }
+  // the same in a sheet
+  const geld = (v) => ({ v, fmt: '#,##0.00 €' });
+  const { r } = await lies({ blaetter: [{ zeilen: [kopf, [2, 'Ware', geld(450), geld(900)], [], ['Netto', 'MwSt. 19 %', null, 'Brutto'], [geld(900), geld(171), null, geld(1071)]] }] }, null, 'xlsx');
+  assert.deepEqual([r.f.pos.length, linien(r)], [1, [['netto', 900], ['ust', 171, 19], ['brutto', 1071]]]);
+});
