@@ -94,7 +94,7 @@ export function skontoAus(text, datumIso) {
   return { liste, ohne: t };
 }
 
-const ZAHLWORT_RE = /zahl|überweis|fällig|begleich|erstatt|gutschreib|pay|paid|due|netto|ohne\s*abzug|skonto|konto|remit|transfer|terms|discount|(?<![\p{L}\p{N}])net\s*\d/iu;
+const ZAHLWORT_RE = /zahl|überweis|fällig|begleich|erstatt|gutschreib|pay|paid|due|netto|ohne\s*abzug|skonto|konto|remit|transfer|terms|discount|(?<![\p{L}\p{N}])net\s*\d{1,3}(?!\d|[.,]\d)/iu;
 
 // The sentences that speak of payment, each with its place in the paragraph.
 function zahlSaetzeMitStelle(text) {
@@ -167,7 +167,8 @@ const TAGE_RE = new RegExp([
   '(?:innerhalb(?:\\s*von)?|binnen|within)\\s*(\\d{1,3})\\s*(?:Tagen|Tage|days)',
   '(\\d{1,3})\\s*Tage\\s*netto',
   'Zahlungsziel\\s*:?\\s*(\\d{1,3})\\s*Tage',
-  '(?<![\\p{L}\\p{N}])net\\s*(\\d{1,3})(?!\\d)(?:\\s*days)?',
+  // "net 30", but not the amount of "Total net 2.992,00 €"
+  '(?<![\\p{L}\\p{N}])net\\s*(\\d{1,3})(?!\\d|[.,]\\d)(?:\\s*days)?',
   '(\\d{1,3})\\s*days\\s*net',
   'payment\\s*terms?\\s*:?\\s*(\\d{1,3})\\s*days',
   '(\\d{1,3})\\s*days\\s*(?:from|after|of)\\s*(?:the\\s*)?(?:invoice|receipt)',
