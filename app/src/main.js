@@ -8,6 +8,8 @@ import { start } from './ui/start.js';
 import './ui/ablauf.js';
 import './ui/fehlerbericht.js';
 import './ui/feedback.js';
+import './ui/stapel.js';
+import './ui/stapel-kopflos.js';
 
 I18N.starten();
 Object.assign(window, { ER, ERP, ENG, I18N, T: I18N.T });

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "office/automation.h"
+#include "office/halten.h"
 
 namespace tarvelo {
 
@@ -25,6 +26,8 @@ struct Uebergabe {
 struct OfficeArbeiter::Kern {
   std::shared_ptr<ComFabrik> com;
   std::shared_ptr<Soffice> soffice;
+  std::unique_ptr<HaltendeFabrik> haltend;  // Word and Excel through it; only the worker touches it
+  std::chrono::steady_clock::time_point haltBis{};  // under mu
 
   std::mutex mu;
   std::condition_variable cv;
@@ -44,8 +47,16 @@ struct OfficeArbeiter::Kern {
     if (job.mail)
       return {outlookEntwurf(*com, job.mail->an, job.mail->betreff, job.mail->text, job.mail->anhaenge), {}};
     if (job.status) return {{}, alleMotoren(officeDa(*com), *soffice)};
-    if (job.motor == "word") return {wordAusgabe(*com, job.ein, job.aus, job.ziel), {}};
-    if (job.motor == "excel") return {excelAusgabe(*com, job.ein, job.aus, job.blatt, job.ziel), {}};
+    if (job.gruppen) {
+      soffice->gruppenAbarbeiten();
+      return {};
+    }
+    if (job.loslassen) {
+      haltend->halten(false);
+      return {};
+    }
+    if (job.motor == "word") return {wordAusgabe(*haltend, job.ein, job.aus, job.ziel), {}};
+    if (job.motor == "excel") return {excelAusgabe(*haltend, job.ein, job.aus, job.blatt, job.ziel), {}};
     auto r = soffice->umwandeln(job.motor, job.ein, job.ziel);
     if (!r.fehler.empty()) return {r.fehler, {}};
     if (r.datei != job.aus) {
@@ -58,18 +69,32 @@ struct OfficeArbeiter::Kern {
 
   void schleife() {
     com->comStart();
+    haltend = std::make_unique<HaltendeFabrik>(*com);
     for (;;) {
       Uebergabe u;
       {
         std::unique_lock<std::mutex> sperre(mu);
         wartet = true;
         cv.notify_all();
-        cv.wait(sperre, [&] { return angebot.has_value() || zu; });
+        for (;;) {
+          if (angebot || zu) break;
+          if (!haltend->haelt()) {
+            cv.wait(sperre);
+          } else if (std::chrono::steady_clock::now() >= haltBis) {
+            // The run is over: the kept instances end (the lock is not needed for it).
+            sperre.unlock();
+            haltend->halten(false);
+            sperre.lock();
+          } else {
+            cv.wait_until(sperre, haltBis);
+          }
+        }
         if (!angebot) return;
         u = std::move(*angebot);
         angebot.reset();
         // Busy from the moment the job is taken.
         setzeBeschaeftigt(true);
+        if (std::chrono::steady_clock::now() < haltBis && !u.job.loslassen) haltend->halten(true);
       }
       ErgebnisOffice e;
       try {
@@ -123,6 +148,24 @@ ErgebnisOffice OfficeArbeiter::senden(std::chrono::milliseconds frist, Auftrag j
   if (!fach->cv.wait_for(sperre, frist, [&] { return fach->ergebnis.has_value(); }))
     return {OFFICE_ANTWORTET_NICHT, {}};
   return std::move(*fach->ergebnis);
+}
+
+void OfficeArbeiter::halten(std::chrono::milliseconds dauer) {
+  {
+    std::lock_guard<std::mutex> sperre(k_->mu);
+    k_->haltBis = std::chrono::steady_clock::now() + dauer;
+  }
+  k_->cv.notify_all();
+}
+
+void OfficeArbeiter::loslassen(std::chrono::milliseconds frist) {
+  {
+    std::lock_guard<std::mutex> sperre(k_->mu);
+    k_->haltBis = {};
+  }
+  Auftrag job;
+  job.loslassen = true;
+  senden(frist, std::move(job));
 }
 
 MotorStatus OfficeArbeiter::verfuegbar() {

@@ -38,6 +38,8 @@ struct Auftrag {
   std::string ziel;
   bool status = false;
   std::shared_ptr<MailAuftrag> mail;
+  bool gruppen = false;     // convert the announced documents (soffice vorrat)
+  bool loslassen = false;   // end the Word/Excel instances a run kept
 };
 
 // The time limits of the callers (each applies twice: hand-over and result).
@@ -72,6 +74,12 @@ class OfficeArbeiter {
   // One conversion job; its error or empty.
   std::string umwandeln(const std::string& motor, const std::string& ein, const std::string& aus,
                         const std::string& blatt, const std::string& ziel);
+
+  // A run is under way: Word and Excel stay open from one document to the
+  // next until `dauer` after the last such call passes without a job.
+  void halten(std::chrono::milliseconds dauer);
+  // Ends the kept instances now (the shutdown; waits at most `frist`).
+  void loslassen(std::chrono::milliseconds frist);
 
   Soffice& soffice() { return *soffice_; }
   OfficeFristen fristen;

@@ -1,5 +1,6 @@
 #include "office/soffice.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "office/motor.h"
@@ -128,13 +129,9 @@ const std::map<std::string, fs::path>& Soffice::findeSoffice() {
   return programme_;
 }
 
-Soffice::Ergebnis Soffice::umwandeln(const std::string& motor, const std::string& ein,
-                                     const std::string& ziel) {
-  const std::string name = motorName(motor);
-  const auto& programme = findeSoffice();
-  auto it = programme.find(motor);
-  if (it == programme.end()) return {{}, name + " ist auf diesem Rechner nicht installiert."};
-
+Soffice::Lauf Soffice::starte(const fs::path& programm, const std::string& motor, const std::string& ziel,
+                              const std::vector<std::string>& eingaben, const fs::path& ordner,
+                              const std::function<std::size_t()>& fortschritt) {
   fs::path profil = datenOrdner_ / (motor == "aoo" ? "Profil-OpenOffice" : "Profil-LibreOffice");
   plattform::legeOrdnerAn(profil, fs::perms::owner_all);
 
@@ -142,33 +139,75 @@ Soffice::Ergebnis Soffice::umwandeln(const std::string& motor, const std::string
   if (ziel == "docx") filter = "docx:MS Word 2007 XML";
   else if (ziel == "xlsx") filter = "xlsx:Calc MS Excel 2007 XML";
 
-  const fs::path einPfad(ein);
-  const fs::path ordner = einPfad.parent_path();
   const std::string v = motor == "aoo" ? "-" : "--";
   std::vector<std::string> argumente{"-env:UserInstallation=" + dateiURL(profil.string())};
   for (const char* o : {"headless", "invisible", "nologo", "nodefault", "nolockcheck", "norestore",
                         "nofirststartwizard"})
     argumente.push_back(v + o);
-  argumente.insert(argumente.end(), {v + "convert-to", filter, v + "outdir", ordner.string(), ein});
+  argumente.insert(argumente.end(), {v + "convert-to", filter, v + "outdir", ordner.string()});
+  argumente.insert(argumente.end(), eingaben.begin(), eingaben.end());
 
+  Lauf r;
   plattform::Prozess lauf;
-  if (auto f = lauf.starte(it->second, argumente, ordner); !f.empty())
-    return {{}, name + " ließ sich nicht starten: " + f};
+  if (auto f = lauf.starte(programm, argumente, ordner); !f.empty()) {
+    r.fehler = f;
+    return r;
+  }
+  r.gestartet = true;
   {
     std::lock_guard<std::mutex> sperre(laufMu_);
     laufPid_ = lauf.id();
   }
-
-  std::string laufFehler;
-  if (!lauf.warte(fristen.lauf)) {
+  auto beende = [&] {
     plattform::beendeProzessgruppe(lauf.id());
     lauf.warte(std::chrono::milliseconds(-1));
-    laufFehler = "Zeitüberschreitung";
+    r.fehler = "Zeitüberschreitung";
+  };
+  if (!fortschritt) {
+    if (!lauf.warte(fristen.lauf)) beende();
+    else r.fehler = lauf.fehler();
   } else {
-    laufFehler = lauf.fehler();
+    // A shared call converts one document after the other: the limit holds for
+    // each of them, counted from the last document that was finished.
+    const auto schritt = std::min(fristen.lauf, std::chrono::milliseconds(50));
+    auto seit = std::chrono::steady_clock::now();
+    std::size_t fertig = 0;
+    bool zuEnde = false;
+    while (!(zuEnde = lauf.warte(schritt))) {
+      std::size_t n = fortschritt();
+      if (n > fertig) {
+        fertig = n;
+        seit = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - seit >= fristen.lauf) {
+        break;
+      }
+    }
+    if (zuEnde) {
+      r.fehler = lauf.fehler();
+    } else {
+      beende();
+      r.haengt = fertig;
+    }
   }
+  r.ausgabe = lauf.ausgabe();
+  return r;
+}
 
+Soffice::Ergebnis Soffice::umwandeln(const std::string& motor, const std::string& ein,
+                                     const std::string& ziel) {
+  const std::string name = motorName(motor);
+  const auto& programme = findeSoffice();
+  auto it = programme.find(motor);
+  if (it == programme.end()) return {{}, name + " ist auf diesem Rechner nicht installiert."};
+
+  const fs::path einPfad(ein);
+  const fs::path ordner = einPfad.parent_path();
   const fs::path erwartet = ordner / (einPfad.stem().string() + "." + ziel);
+  if (auto r = ausVorratFuer(motor, einPfad, ziel, erwartet)) return *r;
+
+  Lauf lauf = starte(it->second, motor, ziel, {ein}, ordner, nullptr);
+  if (!lauf.gestartet) return {{}, name + " ließ sich nicht starten: " + lauf.fehler};
+
   bool gesehen = false, hatVorher = false;
   std::uintmax_t vorher = 0;
   for (int pruefung = 1; pruefung <= fristen.pruefungen; ++pruefung) {
@@ -178,7 +217,7 @@ Soffice::Ergebnis Soffice::umwandeln(const std::string& motor, const std::string
       if (hatVorher && e.groesse == vorher) break;
       vorher = e.groesse;
       hatVorher = true;
-    } else if (!laufFehler.empty() && pruefung >= 6) {
+    } else if (!lauf.fehler.empty() && pruefung >= 6) {
       break;
     }
     if (pruefung < fristen.pruefungen) std::this_thread::sleep_for(fristen.pause);
@@ -189,18 +228,38 @@ Soffice::Ergebnis Soffice::umwandeln(const std::string& motor, const std::string
   }
 
   if (gesehen) return {erwartet.string(), {}};
-  std::string ausgabe = kuerze(trimme(lauf.ausgabe()), 300);
-  if (!laufFehler.empty()) return {{}, name + " hat keine Datei erzeugt (" + laufFehler + ") " + ausgabe};
+  std::string ausgabe = kuerze(trimme(lauf.ausgabe), 300);
+  if (!lauf.fehler.empty()) return {{}, name + " hat keine Datei erzeugt (" + lauf.fehler + ") " + ausgabe};
   return {{}, name + " hat keine Datei erzeugt. " + ausgabe};
 }
 
 void Soffice::abbrechen() {
   long pid;
+  std::vector<fs::path> ordner;
   {
     std::lock_guard<std::mutex> sperre(laufMu_);
     pid = laufPid_;
+    endet_ = true;
+    ordner.swap(ordner_);
   }
   if (pid > 0) plattform::beendeProzessgruppe(pid);
+  vorratLeeren();
+  for (const auto& o : ordner) {
+    std::error_code ec;
+    fs::remove_all(o, ec);
+  }
+}
+
+bool Soffice::ordnerAnmelden(const fs::path& ordner) {
+  std::lock_guard<std::mutex> sperre(laufMu_);
+  if (endet_) return false;
+  ordner_.push_back(ordner);
+  return true;
+}
+
+void Soffice::ordnerAbmelden(const fs::path& ordner) {
+  std::lock_guard<std::mutex> sperre(laufMu_);
+  ordner_.erase(std::remove(ordner_.begin(), ordner_.end(), ordner), ordner_.end());
 }
 
 }  // namespace tarvelo

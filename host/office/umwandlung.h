@@ -12,6 +12,11 @@ namespace tarvelo {
 
 Antwort pdfRoute(Dienst& d, const Anfrage& a);        // mode "pdf"
 Antwort lesekopieRoute(Dienst& d, const Anfrage& a);  // mode "lesen"
+// "api/pdf/vorab": a document whose PDF will be asked for soon; LibreOffice and
+// OpenOffice convert the announced ones of a kind together in the background
+// (`weitere=1`: more announcements follow at once). Answers {"vorgemerkt": bool}.
+Antwort vorabRoute(Dienst& d, const Anfrage& a);
+Antwort vorab(OfficeArbeiter* office, const std::function<MotorStatus()>& status, const Anfrage& a);
 
 // The conversion itself; `status` fills the engine status once the request
 // itself has passed its checks.

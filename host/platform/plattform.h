@@ -80,6 +80,8 @@ void oeffneStandard(const std::string& adresse);
 
 // Browser executables for the app window, best first (may not exist).
 std::vector<fs::path> browserKandidaten();
+// The same programs for a headless run, which needs no desktop.
+std::vector<fs::path> browserKandidatenOhneAnzeige();
 // Extra arguments the platform needs for a browser in this process
 // (for example when running as root).
 std::vector<std::string> browserZusatz(const fs::path& browser);

@@ -13,6 +13,9 @@ HttpDienst::HttpDienst() : server_(std::make_shared<httplib::Server>()) {
   // same port and break the single instance; SO_REUSEADDR is enough.
   server_->set_socket_options(
       [](auto sock) { plattform::einzelBelegung(static_cast<std::intptr_t>(sock)); });
+  // Answers leave at once: with Nagle's rule a reply written in two parts
+  // waited for the browser's delayed acknowledgement, about 40 ms a request.
+  server_->set_tcp_nodelay(true);
   // Limit for reading a request header; nothing else is limited.
   server_->set_read_timeout(10, 0);
   // Bodies are read before any check; without a cap any local program could

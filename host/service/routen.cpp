@@ -9,6 +9,7 @@
 #include "service/status.h"
 #include "service/zubehoer.h"
 #include "service/zustimmung.h"
+#include "start/stapel.h"
 
 namespace tarvelo {
 
@@ -39,6 +40,8 @@ const std::vector<Route>& routen() {
       {"api/zubehoer",              M::post,     true,  false, zubehoerRoute},
       {"api/pdf",                   M::post,     true,  false, pdfRoute},
       {"api/lesekopie",             M::post,     true,  false, lesekopieRoute},
+      {"api/pdf/vorab",             M::post,     true,  false, vorabRoute},
+      {"api/stapel",                M::post,     true,  false, stapelRoute},
       {"api/ordner",                M::beliebig, true,  false, ablageRoute},
       {"api/ausgang",               M::post,     true,  false, ablageRoute},
       {"api/eingang",               M::beliebig, true,  false, ablageRoute},

@@ -14,6 +14,7 @@
 #include "start/dienst.h"
 #include "start/hauptschleife.h"
 #include "start/protokoll.h"
+#include "start/stapel.h"
 #include "window/browser.h"
 #include "window/fenster.h"
 
@@ -59,6 +60,7 @@ void zweiterStart(const fs::path& daten, const std::string& listenFehler) {
 
 int starte(int argc, char** argv) {
   const bool trocken = argc > 1 && std::string(argv[1]) == "--trocken";
+  const bool stapel = argc > 1 && std::string(argv[1]) == "--stapel";
 
   const fs::path daten = datenOrdner(plattform::programmPfad());
   if (std::string f = legeProfilAn(daten); !f.empty()) {
@@ -72,6 +74,7 @@ int starte(int argc, char** argv) {
     trockenlauf(daten);
     return 0;
   }
+  if (stapel) return stapelBetrieb(argc, argv, daten);
 
   HttpDienst http;
   if (std::string f = http.belegen(PORT); !f.empty()) {

@@ -3,7 +3,8 @@
 
 namespace tarvelo {
 
-// Always returns 0; failures are shown with meldung().
+// Returns 0; failures are shown with meldung(). With --stapel the batch
+// run's exit status (start/stapel.h).
 int starte(int argc, char** argv);
 
 }  // namespace tarvelo

@@ -227,8 +227,14 @@ TEST_F(Aufraeumen, BeendetDenProzessbaumDesFensters) {
   raeumeAuf(pid);
   EXPECT_EQ(uhr.jetzt() - vorher, 500ms);
   plattform::warteAufProzess(pid);  // returns only because the group was killed
-  std::this_thread::sleep_for(100ms);
-  EXPECT_NE(kill(-static_cast<pid_t>(pid), 0), 0) << "a child of the window survived";
+  // The orphaned child is killed too; it leaves the group once it has been reaped,
+  // which on a busy machine may take a moment.
+  bool weg = false;
+  for (int i = 0; i < 100 && !weg; ++i) {
+    weg = kill(-static_cast<pid_t>(pid), 0) != 0;
+    if (!weg) std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(weg) << "a child of the window survived";
 }
 
 }  // namespace

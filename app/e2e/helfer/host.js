@@ -52,6 +52,24 @@ function entsperren() {
   } catch { /* not ours */ }
 }
 
+/**
+ * Runs `fn` while holding the port lock and with the port free, for a test that starts the
+ * program itself (a command-line run) instead of through starteHost.
+ */
+export async function mitPort(fn) {
+  await sperren();
+  try {
+    const ende = Date.now() + 90000;
+    while (await portBelegt()) {
+      if (Date.now() > ende) throw new Error('Port 47019 ist belegt und wird nicht frei.');
+      await warte(250);
+    }
+    return await fn();
+  } finally {
+    entsperren();
+  }
+}
+
 /** True while something accepts connections on the host's port. */
 function portBelegt() {
   return new Promise((ok) => {

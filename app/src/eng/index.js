@@ -15,4 +15,5 @@ export * from './erkenne-steuer.js';
 export * from './bauen.js';
 export * from './absender.js';
 export * from './paket.js';
+export * from './korrektur.js';
 export * from './spalten.js';

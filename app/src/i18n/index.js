@@ -5,6 +5,7 @@ export * from './woerterbuch.js';
 export * from './woerterbuch-pruefung.js';
 export * from './woerterbuch-dateien.js';
 export * from './woerterbuch-ablauf.js';
+export * from './woerterbuch-stapel.js';
 export * from './woerterbuch-erkennung.js';
 export * from './woerterbuch-panel.js';
 export * from './woerterbuch-absender.js';

@@ -8,6 +8,7 @@ import { ordneZu } from './ablauf-paare.js';
 import { verarbeite } from './ablauf-verarbeite.js';
 import { KARTE_AKTION } from './ablauf-karte.js';
 import { erzeugeE } from './ablauf-speichern.js';
+import { auftraegeVorab } from './vorab.js';
 
 /** The jobs of this page, newest first. */
 export const auftraege = [];
@@ -29,6 +30,8 @@ export async function dateienRein(dateien) {
     toast('<div class="msg warn">' + esc(T('Ignoriert (nur .docx .doc .odt .rtf .xlsx .xls .ods und PDF): ') + ignoriert.join(', ')) + '</div>');
   }
   for (const a of beruehrt) karteAnlegen(a);
+  // Several documents at once: the host may convert them together.
+  await auftraegeVorab(beruehrt);
   for (const a of beruehrt) {
     // A job touched again while it is still being processed runs once more afterwards, never twice at once.
     a.lauf = (a.lauf ?? Promise.resolve()).then(() => verarbeite(a)).catch((e) => { console.error(e); });

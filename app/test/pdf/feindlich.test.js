@@ -5,10 +5,17 @@ import { PdfDoc, pdfInfo, latin1, embedZugferd } from '../../src/core/index.js';
 import { pdfText } from '../../src/pdftext/index.js';
 import { baue, seite, zlib } from './baue-pdf.js';
 
+// Processor time of this test process in ms: what the code itself spends, not how long a busy
+// machine keeps it waiting (the test files run side by side).
+const cpuMs = () => {
+  const c = process.cpuUsage();
+  return (c.user + c.system) / 1000;
+};
+
 async function schnell(f, grenze = 2000) {
-  const start = Date.now();
+  const start = cpuMs();
   const r = await f();
-  assert.ok(Date.now() - start < grenze, 'took ' + (Date.now() - start) + ' ms');
+  assert.ok(cpuMs() - start < grenze, 'took ' + (cpuMs() - start).toFixed(0) + ' ms of processor time');
   return r;
 }
 
@@ -241,9 +248,9 @@ test('thousands of objects that never close do not each read the rest of the fil
     const objekte = [{ n: 1, body: '<</Type/Catalog/Pages 2 0 R>>' }, { n: 2, body: '<</Type/Pages/Kids[]/Count 0>>' }];
     for (let n = 10; n < 10010; n++) objekte.push({ n, body: anfang + ' x'.repeat(20) });
     const pdf = baue(objekte, { trailer: '/Root 1 0 R' });
-    const start = Date.now();
+    const start = cpuMs();
     await lehnt(embedZugferd(pdf, '<x/>', { zuPdfA: true }), /^PDF: /);
-    assert.ok(Date.now() - start < 2000, anfang + ': ' + (Date.now() - start) + ' ms');
+    assert.ok(cpuMs() - start < 2000, anfang + ': ' + (cpuMs() - start).toFixed(0) + ' ms of processor time');
   }
   // Strings that each run on into the objects after them, all closed by the last object: every
   // value is long, and copying them all would multiply the file.

@@ -250,6 +250,14 @@ std::vector<fs::path> browserKandidaten() {
   return r;
 }
 
+std::vector<fs::path> browserKandidatenOhneAnzeige() {
+  std::vector<fs::path> r;
+  for (const char* name : {"microsoft-edge", "google-chrome", "chromium", "chromium-browser"}) {
+    if (fs::path p = aufPfad(name); !p.empty()) r.push_back(p);
+  }
+  return r;
+}
+
 std::vector<std::string> browserZusatz(const fs::path&) {
   // Chromium refuses to start as root without this.
   if (istAdministrator()) return {"--no-sandbox"};

@@ -226,6 +226,8 @@ std::vector<fs::path> browserKandidaten() {
   return r;
 }
 
+std::vector<fs::path> browserKandidatenOhneAnzeige() { return browserKandidaten(); }
+
 std::vector<std::string> browserZusatz(const fs::path&) { return {}; }
 
 long starteVersteckt(const fs::path& programm, const std::vector<std::string>& argumente,
