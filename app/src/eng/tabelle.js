@@ -217,14 +217,15 @@ function nebeneinander(tab, ri, nachGesamt) {
 // A cash discount, a reduction or a payment is never a sum, whatever its amount.
 const KEIN_WERT = /skonto|rabatt|nachlass|abzug|abzgl|abzüglich|discount|rebate|early|cash|zahl|paid|payment|gutschrift|anzahlung|abschlag|deposit/i;
 const summePos = (pos) => ER.sum2(pos.map((p) => p.netto));
+// What a sum line found so far is: by its value, else by its words.
+const artVon = (x) => x.wert ?? art0Von(x.label, false);
 
 // A line whose label names none of the sums ("Positionen insgesamt", "zzgl. 19 %") is the
 // net, a VAT or the gross line when its amount is exactly that figure; else it is none.
 function wertArt(label, v, pos, summen) {
   if (!pos.length || !Number.isFinite(v) || KEIN_WERT.test(label)) return null;
   const betrag = ER.round2(v);
-  const art = (x) => x.wert ?? art0Von(x.label, false);
-  const netto = summen.find((x) => art(x) === 'netto');
+  const netto = summen.find((x) => artVon(x) === 'netto');
   const basis = netto ? ER.round2(netto.b.v) : summePos(pos);
   if (!netto && betrag === basis) return 'netto';
   const m = /(\d{1,2}(?:[.,]\d{1,2})?)\s*%/.exec(label);
@@ -232,7 +233,7 @@ function wertArt(label, v, pos, summen) {
     const rate = Number(m[1].replace(',', '.'));
     if (rate > 0 && ER.round2(basis * rate / 100) === betrag && ER.mulRound2(basis, rate / 100) === betrag) return 'ust';
   }
-  const ust = summen.filter((x) => art(x) === 'ust').map((x) => x.b.v);
+  const ust = summen.filter((x) => artVon(x) === 'ust').map((x) => x.b.v);
   if (ust.length && betrag === ER.sum2([basis, ...ust])) return 'brutto';
   return null;
 }
@@ -249,11 +250,13 @@ function satzNachWert(label, v, basis) {
 }
 
 // "inkl. 19 % MwSt.: 171,00 €" under the total: the tax the total holds. A tax line only when
-// its amount is exactly that rate of the net; a total of gross prices holds another figure.
+// its amount is exactly that rate of the net (a total of gross prices holds another figure)
+// and no tax line came before (then it repeats that one).
 const ENTHALTEN = /^\s*(?:inkl\.?|inklusive|incl\.?|including|includes|einschl\.?|einschließlich|(?:darin|hierin)?\s*enthalten(?:e|er)?|davon|thereof|of\s*which)\s/i;
 function enthalteneUst(label, v, pos, summen) {
   if (!ENTHALTEN.test(label) || !WORT.ust.test(label) || KEIN_WERT.test(label) || !pos.length) return false;
-  const netto = summen.find((x) => (x.wert ?? art0Von(x.label, false)) === 'netto');
+  if (summen.some((x) => artVon(x) === 'ust')) return false;
+  const netto = summen.find((x) => artVon(x) === 'netto');
   const basis = netto ? ER.round2(netto.b.v) : summePos(pos);
   const m = /(\d{1,2}(?:[.,]\d{1,2})?)\s*%/.exec(label);
   const rate = m ? Number(m[1].replace(',', '.')) : satzNachWert(label, v, basis);
@@ -288,9 +291,8 @@ function wertZeile(row, ri, tab, pos, summen) {
   return wert ? { ...z, ri, ti: tab.ti, art0: wert, wert } : null;
 }
 
-// Under the total, the tax it holds ("inkl. 19 % MwSt.: 171,00 €"), when no tax line came before.
+// Under the total, the tax it holds ("inkl. 19 % MwSt.: 171,00 €"), as a row of the table.
 function enthalteneZeile(row, ri, tab, pos, summen) {
-  if (summen.some((x) => (x.wert ?? art0Von(x.label, false)) === 'ust')) return null;
   const z = textUndBetrag(row, true);
   return z && enthalteneUst(z.label, z.b.v, pos, summen) ? { ...z, ri, ti: tab.ti, art0: 'ust', wert: 'ust' } : null;
 }
@@ -450,9 +452,8 @@ export function leseTabelle(modell, profil = null) {
   return { tabelle: { ti: kopf.ti, kopf: kopf.kopf, map: kopf.map }, tStart, tEnd, f: { pos, ...k }, err };
 }
 
-// "inkl. 19 % MwSt.: 171,00 €" as a paragraph under the total, when no tax line came before.
+// The same as a paragraph under the total.
 function enthaltenAbsatz(it, t, pos, summen) {
-  if (summen.some((x) => (x.wert ?? art0Von(x.label, false)) === 'ust')) return null;
   const b = letzterBetrag(t);
   if (!b || t.slice(b.idx + b.len).trim().length >= 3) return null;
   const label = t.slice(0, b.idx).trim();
