@@ -301,6 +301,25 @@ function enthalteneZeile(row, ri, tab, pos, summen) {
 // gesamt"), is a subtotal as much as a bare "Summe".
 const vorlaeufig = (label, v, pos) => SCHWACH.test(label) || (pos.length > 0 && ER.round2(v) === summePos(pos) && !/brutto|rechnungsbetrag|endbetrag|zu\s*zahlen|zahlbetrag|amount\s*(?:due|payable)|balance|grand/i.test(label));
 
+// Positions in sections, each closed by its subtotal ("Zwischensumme Material" under the
+// material, "Zwischensumme Arbeitslohn" under the labour, or the last section without one):
+// each such row of the table is exactly the positions since the one before and positions
+// follow the first; they are no sums of the invoice. A single subtotal under all positions
+// stays the net.
+function abschnittsSummen(summen, pos, ti) {
+  const innen = summen.filter((s) => s.ti === ti && Number.isInteger(s.ri) && ['netto', 'brutto'].includes(artVon(s)));
+  const abschnitt = [];
+  let ab = 0;
+  for (const s of innen) {
+    const teil = pos.filter((p) => p.ri < s.ri).slice(ab);
+    if (!teil.length || ER.round2(s.b.v) !== summePos(teil)) return [];
+    if (!pos.some((p) => p.ri > s.ri) && !abschnitt.length) return [];
+    abschnitt.push(s);
+    ab += teil.length;
+  }
+  return abschnitt;
+}
+
 // ---------------------------------------------------------------- classification
 
 // The net the tax is computed on: the printed net after allowances, else (without any) the
@@ -441,6 +460,7 @@ export function leseTabelle(modell, profil = null) {
   let tEnd = tStart;
   for (let ri = kopf.kopf; ri <= letzte; ri++) for (const c of tab.rows[ri].cells) for (const p of c.paras) if (p.i > tEnd) tEnd = p.i;
 
+  for (const s of abschnittsSummen(summen, pos, tab.ti)) summen.splice(summen.indexOf(s), 1);
   summenNachTabelle(items, tables, tEnd, summen, pos);
   const k = klassifiziere(summen, pos);
   // too few captions: the amounts must add up to the printed net (or, without tax, the total)

@@ -315,3 +315,24 @@ test('Summen nebeneinander in der Positionstabelle: Wörter über ihren Beträge
   const { r } = await lies({ blaetter: [{ zeilen: [kopf, [2, 'Ware', geld(450), geld(900)], [], ['Netto', 'MwSt. 19 %', null, 'Brutto'], [geld(900), geld(171), null, geld(1071)]] }] }, null, 'xlsx');
   assert.deepEqual([r.f.pos.length, linien(r)], [1, [['netto', 900], ['ust', 171, 19], ['brutto', 1071]]]);
 });
+
+test('Abschnitte mit Zwischensummen in der Tabelle: genau die Positionen seit der vorigen, dann keine Summen der Rechnung', async () => {
+  const kopf = ['Menge', 'Bezeichnung', 'Einzelpreis', 'Gesamt'];
+  const tabelle = (z1, z2) => kopfTab(kopf, ['', 'Material', '', ''], ['2', 'Armatur', '189,00', '378,00'], ['4', 'Eckventil', '12,50', '50,00'],
+    ['', 'Zwischensumme Material', '', z1], ['', 'Arbeitslohn', '', ''], ['5', 'Monteur', '68,00', '340,00'], ['5', 'Helfer', '45,00', '225,00'],
+    ...(z2 ? [['', 'Zwischensumme Arbeitslohn', '', z2]] : []));
+  const nach = ['Nettobetrag 993,00 €', 'MwSt. 19 % 188,67 €', 'Gesamtbetrag 1.181,67 €'];
+  const faelle = [
+    [tabelle('428,00', '565,00'), [['netto', 993], ['ust', 188.67, 19], ['brutto', 1181.67]]],
+    [tabelle('428,00', null), [['netto', 993], ['ust', 188.67, 19], ['brutto', 1181.67]]],
+    // a cent off: the subtotals stay sums, and the net of the document is the first one (refused later)
+    [tabelle('428,01', '565,00'), [['netto', 428.01], ['netto', 565], ['netto', 993], ['ust', 188.67, 19], ['brutto', 1181.67]]],
+  ];
+  for (const [t, soll] of faelle) {
+    const { r } = await lies([t, ...nach]);
+    assert.deepEqual([r.f.pos.length, linien(r)], [4, soll]);
+  }
+  // one subtotal under all positions is the net
+  const { r } = await lies([kopfTab(kopf, ['2', 'Armatur', '189,00', '378,00'], ['', 'Zwischensumme', '', '378,00']), 'MwSt. 19 % 71,82 €', 'Gesamtbetrag 449,82 €']);
+  assert.deepEqual(linien(r), [['netto', 378], ['ust', 71.82, 19], ['brutto', 449.82]]);
+});
