@@ -203,7 +203,7 @@ const ENDE_EINES_BEREICHS = /(?:–|—|-|\bbis(?:\s*zum)?|\bto|\buntil|\btill|\
 
 // "15.11.2026 – Dezember 2026": the start of a range whose end is no date.
 function bereichFolgt(rest) {
-  const m = /^\s*(?:–|—|-|bis(?:\s*zum)?|to|until|till|through|thru)\s*(?:(\d)|([A-Za-zÄÖÜäöüé]{3,9})\.?\s*\d{4})/i.exec(rest);
+  const m = /^\s*(?:–|—|-|bis(?:\s*zum)?|to|until|till|through|thru)\s*(?:(\d{1,2}\s*[./]\s*\d)|([A-Za-zÄÖÜäöüé]{3,9})\.?\s*\d{4})/i.exec(rest);
   return Boolean(m && (m[1] || MONATE[m[2].toLowerCase()]));
 }
 

@@ -197,6 +197,10 @@ test('service period: a month under or beside its label, labels with hyphens, di
   // a month with a day is no whole month, neither a range end nor its start
   assert.equal(absatz('Leistungszeitraum', 'November 2026 – 15.01.2027').err, E_ZEITRAUM);
   assert.equal(absatz('Leistungszeitraum: 15.11.2026 – Dezember 2026').err, E_ZEITRAUM);
+  assert.equal(absatz('Leistungszeitraum: 15.11.2026 – 12/2026').err, E_ZEITRAUM);
+  // a dash before something else than a date or month keeps the date
+  const einzeln = absatz('Lieferdatum: 28.11.2026 – 3 Paletten');
+  assert.deepEqual([einzeln.von.iso, einzeln.bis.iso], ['2026-11-28', '2026-11-28']);
 });
 
 test('service period: ranges of months and calendar weeks under a service-date label', () => {
