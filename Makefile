@@ -14,6 +14,7 @@ page:
 	node tools/baue-seite.mjs $(BUILD)/Tarvelo.html
 
 host: page
+	tools/hole-httplib.sh
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 

@@ -29,10 +29,14 @@ const bedingungen = {
     b.onLoad({ filter: /.*/, namespace: 'tarvelo' }, () => {
       const de = normalisiereText(readFileSync(join(wurzel, 'app/texte/LIZENZ.txt'), 'utf8'));
       const en = normalisiereText(readFileSync(join(wurzel, 'app/texte/LIZENZ-EN.txt'), 'utf8'));
+      // The manuals travel in the page too: the browser edition opened from disk has nothing beside it.
+      const anleitung = (n) => normalisiereText(readFileSync(join(wurzel, 'app/texte', n), 'utf8'));
       return {
-        contents: `export const LIZENZ_DE = ${JSON.stringify(de)};\nexport const LIZENZ_EN = ${JSON.stringify(en)};\n`,
+        contents: `export const LIZENZ_DE = ${JSON.stringify(de)};\nexport const LIZENZ_EN = ${JSON.stringify(en)};\n`
+          + `export const ANLEITUNG_DE = ${JSON.stringify(anleitung('Anleitung.html'))};\n`
+          + `export const ANLEITUNG_EN = ${JSON.stringify(anleitung('Anleitung-en.html'))};\n`,
         loader: 'js',
-        watchFiles: [join(wurzel, 'app/texte/LIZENZ.txt'), join(wurzel, 'app/texte/LIZENZ-EN.txt')],
+        watchFiles: ['LIZENZ.txt', 'LIZENZ-EN.txt', 'Anleitung.html', 'Anleitung-en.html'].map((n) => join(wurzel, 'app/texte', n)),
       };
     });
   },

@@ -6,7 +6,7 @@ set -euo pipefail
 art=${1:-run}
 cd "$(dirname "$0")/.."
 
-brauche=(g++ cmake make pkg-config libcpp-httplib-dev nlohmann-json3-dev zlib1g-dev libssl-dev nodejs npm)
+brauche=(g++ cmake make curl xz-utils nlohmann-json3-dev zlib1g-dev libssl-dev nodejs npm)
 if [ "$art" = test ]; then
   brauche+=(libgtest-dev chromium libreoffice-writer libreoffice-calc default-jre-headless maven
             libsaxonhe-java libxml2-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation unzip)
@@ -37,6 +37,9 @@ if [ ${#neu[@]} -gt 0 ]; then
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${neu[@]}"
 fi
+
+# The HTTP library: one pinned header from Debian's source package.
+tools/hole-httplib.sh
 
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund

@@ -59,14 +59,15 @@ test('from disk: consent is kept in the browser, a .docx with its PDF/A becomes 
     await k.$eval('[data-erzeuge]', (b) => b.click());
     await k.waitForSelector('.erg .msg');
     const notizen = await k.$eval('.erg', (e) => e.textContent);
-    assert.match(notizen, /Bad Schmidt\.pdf – in den Download-Ordner geladen/);
+    // The result lands beside the user's own PDF/A in the download folder: it never takes its name.
+    assert.match(notizen, /Bad Schmidt ZUGFeRD\.pdf – in den Download-Ordner geladen/);
     // The buyer is written "Herrn Klaus Schmidt": a private person, who never gets an additional
     // XRechnung, so the card asks for no e-mail address either.
     assert.match(notizen, /Klaus SchmidtPrivatperson/);
     assert.doesNotMatch(notizen, /XRechnung/);
     await seite.waitForTimeout(200);
-    assert.deepEqual(downloads.map((d) => d.suggestedFilename()), ['Bad Schmidt.pdf']);
-    const pfad = join(ablage, 'Bad Schmidt.pdf');
+    assert.deepEqual(downloads.map((d) => d.suggestedFilename()), ['Bad Schmidt ZUGFeRD.pdf']);
+    const pfad = join(ablage, 'Bad Schmidt ZUGFeRD.pdf');
     await downloads[0].saveAs(pfad);
     const eingebettet = await extractEmbedded(new Uint8Array(readFileSync(pfad)));
     const b = await buch(seite);

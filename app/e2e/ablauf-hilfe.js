@@ -6,10 +6,11 @@ import { pathToFileURL } from 'node:url';
 import { execFileSync } from 'node:child_process';
 import * as G from '../test/fixtures/generator.js';
 import { KORPUS } from '../test/fixtures/korpus.js';
+import { KORPUS_ZAHLUNG } from '../test/fixtures/korpus-zahlung.js';
 import { WURZEL } from './helfer/host.js';
 
 export const eintrag = (id) => {
-  const e = KORPUS.find((x) => x.id === id);
+  const e = [...KORPUS, ...KORPUS_ZAHLUNG].find((x) => x.id === id);
   if (!e) throw new Error('Korpus-Eintrag fehlt: ' + id);
   return e;
 };

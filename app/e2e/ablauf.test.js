@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { starteHost, WURZEL } from './helfer/host.js';
 import { starteBrowser, neueSeite } from './helfer/browser.js';
 import { verapdfPruefe, pdfdetachFacturX } from '../test/helfer/verapdf.js';
@@ -98,7 +99,7 @@ test('a .docx alone: the host makes the PDF, one click stores a validated ZUGFeR
   assert.deepEqual(b2, b, 'the book is unchanged');
 });
 
-test('an .odt, an .ods and an .xlsx convert; a workbook with a cover sheet is read on its second sheet and that sheet is asked for', async () => {
+test('an .odt, an .ods and an .xlsx convert; a workbook with a cover sheet is read on its second sheet, and LibreOffice prints that sheet alone', async () => {
   const odt = 'Rahmen.odt';
   const ods = 'Kaffee.ods';
   const xlsx = 'Kopfzeile.xlsx';
@@ -108,7 +109,7 @@ test('an .odt, an .ods and an .xlsx convert; a workbook with a cover sheet is re
     { name: odt, bytes: await dokument('o08-odt-rahmen') },
     { name: ods, bytes: await dokument('s10-ods-kaffee') },
     { name: xlsx, bytes: await dokument('x06-excel-kopfzeile') },
-    { name: deckblatt, bytes: await dokument('x07-excel-deckblatt') },
+    { name: deckblatt, bytes: await dokument('m01-mappe-deckblatt') },
   ]);
   for (const n of [odt, ods, xlsx]) {
     const k = await karte(seite, n);
@@ -116,14 +117,18 @@ test('an .odt, an .ods and an .xlsx convert; a workbook with a cover sheet is re
     assert.match(await erzeugen(k), new RegExp(n.replace(/\..*$/, '') + '\\.pdf – gespeichert in OUTPUT'), n);
     gespeichert.push(join(output, n.replace(/\..*$/, '.pdf')));
   }
-  const blatt = eintrag('x07-excel-deckblatt').desc.blaetter[1].name;
+  const blatt = eintrag('m01-mappe-deckblatt').desc.blaetter[1].name;
   const k = await karte(seite, deckblatt);
-  const text = await k.textContent();
   assert.ok(pdfAnfragen.some((u) => u.endsWith('typ=xlsx&blatt=' + encodeURIComponent(blatt))), pdfAnfragen.join('\n'));
-  // The invoice number comes from the second sheet; LibreOffice cannot print one sheet alone.
-  assert.doesNotMatch(text, /Rechnung \?/);
-  assert.match(text, /✕ Die Arbeitsmappe hat 2 sichtbare Blätter\. LibreOffice würde alle Blätter in die PDF übernehmen\. Bitte das Rechnungsblatt allein in einer Datei speichern oder die anderen Blätter ausblenden\./);
-  assert.equal(await k.$('[data-erzeuge]'), null);
+  // The invoice number comes from the second sheet, and the PDF holds that sheet alone.
+  assert.match(await k.textContent(), /✓ Rechnung gelesen und nachgerechnet/);
+  assert.match(await erzeugen(k), /Mit Deckblatt\.pdf – gespeichert in OUTPUT/);
+  const pdf = join(output, 'Mit Deckblatt.pdf');
+  gespeichert.push(pdf);
+  assert.match(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }), /Pages:\s+1\n/);
+  const text = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' });
+  assert.match(text, /BB-2026-1130/);
+  assert.doesNotMatch(text, /Projektmappe Neubau Lagerhalle Nord/);
 });
 
 test('amounts off by a cent give the exact error and no button; a dropped PDF/A pairs by name with a copy counter and is used instead of the host', async () => {

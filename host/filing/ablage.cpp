@@ -138,8 +138,15 @@ PfadFehler AblageOrdner::bereitGesperrt() {
     if (!e.da || !e.ordner) return {{}, gewaehltUnerreichbar(label, *wahl)};
   }
   const fs::path aus = ausGesperrt();
-  for (const fs::path& o : {fs::path(inGesperrt()), aus, aus / "Originale", aus / "Prüfberichte", aus / "Vorlagen"}) {
+  const fs::path ordner[] = {inGesperrt(), aus, aus / "Originale", aus / "Prüfberichte", aus / "Vorlagen"};
+  for (const fs::path& o : ordner) {
     if (auto f = plattform::legeOrdnerAn(o, ORDNER_RECHTE); !f.empty()) return {{}, f};
+  }
+  // Files a killed earlier run was still writing, once per choice of folders.
+  const std::string diese = inGesperrt() + '\n' + aus.string();
+  if (aufgeraeumt != diese) {
+    for (const fs::path& o : ordner) plattform::raeumeAbgebrocheneAuf(o);
+    aufgeraeumt = diese;
   }
   return {basis, {}};
 }
@@ -241,22 +248,6 @@ bool innerhalb(const std::string& a, const std::string& b) {
   if (y.empty()) return false;
   if (y.back() == plattform::TRENNER) return x.rfind(y, 0) == 0;
   return x.size() > y.size() && x.rfind(y, 0) == 0 && x[y.size()] == plattform::TRENNER;
-}
-
-bool sichererName(std::string_view name) {
-  if (name.empty() || name.size() > 200) return false;
-  if (name == "." || name == ".." || name.front() == '.') return false;
-  if (name.find_first_of("/\\:*?\"<>|") != std::string_view::npos) return false;
-  if (name.back() == ' ' || name.back() == '.') return false;
-  for (char c : name) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127) return false;
-  }
-  std::string stamm(name.substr(0, name.find('.')));
-  for (auto& c : stamm) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const char* geraet : {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"})
-    if (stamm == geraet) return false;
-  return fs::path(std::string(name)).filename().string() == name;
 }
 
 }  // namespace tarvelo

@@ -57,6 +57,7 @@ class AblageOrdner {
   std::string output;
   bool geladen = false;
   bool ausZip = false;
+  std::string aufgeraeumt;  // the folders whose leftovers were removed
 
   // With `mu` held:
   void laden();
@@ -86,7 +87,11 @@ bool innerhalb(const std::string& a, const std::string& b);
 // Lower case of ASCII and of the Latin-1 letters in UTF-8 (Ä → ä).
 std::string kleinPfad(std::string_view s);
 
-// A plain file name without any folder part that is safe on every system.
+// A plain file name without any folder part that is safe on every system:
+// valid UTF-8 without control or bidi control characters, no Windows device
+// name, nothing Windows would cut off.
 bool sichererName(std::string_view name);
+// The name in its composed form (NFC), as it is compared and stored.
+std::string nfc(std::string_view name);
 
 }  // namespace tarvelo

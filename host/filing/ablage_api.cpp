@@ -46,6 +46,18 @@ bool ohneZeichen(const std::string& s, std::size_t n, std::string& rest) {
   return true;
 }
 
+// An entry of the folder that is the same name in another Unicode form
+// (composed or not): stored beside it, it would look like the same file.
+bool gleichesDa(const fs::path& ordner, const std::string& name) {
+  if (existiert((ordner / name).string())) return true;
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return false;
+  std::error_code ec;
+  for (fs::directory_iterator it(ordner, ec), ende; !ec && it != ende; it.increment(ec))
+    if (nfc(it->path().filename().string()) == name) return true;
+  return false;
+}
+
 bool istEingabeEndung(const std::string& e) {
   static const std::set<std::string> ENDUNGEN = {".docx", ".xlsx", ".xlsm", ".pdf", ".doc",
                                                  ".xls",  ".odt",  ".ods",  ".rtf"};
@@ -119,22 +131,25 @@ Antwort eingangRoute(const std::string& ein, const std::string& aus) {
 
 Antwort eingangDateiRoute(const std::string& ein, const std::string& name) {
   if (!sichererName(name)) return jsonFehler(400, "Ungültiger Dateiname.");
-  fs::path pfad = fs::path(ein) / name;
-  auto e = plattform::untersuche(pfad, false);
-  if (!e.da || !e.regulaer) return jsonFehler(404, "„" + name + "“ liegt nicht mehr im INPUT-Ordner.");
-  if (e.groesse > MAX_DATEI) return jsonFehler(400, "Die Datei ist größer als 50 MB.");
-  std::ifstream datei(pfad, std::ios::binary);
-  std::ostringstream puffer;
-  if (datei) puffer << datei.rdbuf();
-  if (!datei || datei.bad()) return jsonFehler(500, "Lesen nicht möglich: " + std::string(std::strerror(errno)));
+  // Only what the INPUT listing offers: a folder chosen as INPUT may hold
+  // much else of the user's that the page has no business reading.
+  if (!istEingabeEndung(endung(name)))
+    return jsonFehler(400, "Aus dem INPUT-Ordner werden nur Rechnungsdateien gelesen (.docx, .xlsx, .xlsm, "
+                           ".pdf, .doc, .xls, .odt, .ods, .rtf).");
+  auto l = plattform::liesRegulaer(fs::path(ein) / name, MAX_DATEI);
+  if (l.fehlt) return jsonFehler(404, "„" + name + "“ liegt nicht mehr im INPUT-Ordner.");
+  if (l.zuGross) return jsonFehler(400, "Die Datei ist größer als 50 MB.");
+  if (!l.fehler.empty()) return jsonFehler(500, "Lesen nicht möglich: " + l.fehler);
   Antwort r;
   r.kopf["Content-Type"] = "application/octet-stream";
-  r.body = puffer.str();
+  r.body = std::move(l.bytes);
   return r;
 }
 
 Antwort ausgangRoute(AblageOrdner& ab, const Anfrage& a) {
-  const std::string name = a.parameterWert("name");
+  // Stored and compared in the composed form: "ä" typed one way or the
+  // other is one name.
+  const std::string name = nfc(a.parameterWert("name"));
   const std::string ziel = a.parameterWert("ziel");
   const std::string e = endung(name);
   fs::path ordner;
@@ -150,8 +165,8 @@ Antwort ausgangRoute(AblageOrdner& ab, const Anfrage& a) {
       ordner = ab.inGesperrt();
       label = "INPUT";
     } else if (ziel == "vorlagen") {
-      if (e != ".xlsx" && e != ".ods")
-        return jsonFehler(400, "In OUTPUT\\Vorlagen werden nur .xlsx- und .ods-Dateien abgelegt.");
+      if (e != ".xlsx" && e != ".ods" && e != ".kvv")
+        return jsonFehler(400, "In OUTPUT\\Vorlagen werden nur .xlsx-, .ods- und .kvv-Dateien abgelegt.");
       ordner = aus / "Vorlagen";
       label = "OUTPUT\\Vorlagen";
     } else {
@@ -159,12 +174,17 @@ Antwort ausgangRoute(AblageOrdner& ab, const Anfrage& a) {
       label = "OUTPUT";
     }
   }
-  bool endungOk = istErgebnisEndung(e) || (ziel == "vorlagen" && (e == ".xlsx" || e == ".ods"));
+  // corrected copies and exported template files live in OUTPUT\Vorlagen only
+  bool endungOk = istErgebnisEndung(e) || (ziel == "vorlagen" && (e == ".xlsx" || e == ".ods" || e == ".kvv"));
   if (!sichererName(name) || !endungOk) return jsonFehler(400, "Ungültiger Dateiname: " + name);
   if (a.body.empty() || a.body.size() > MAX_DATEI) return jsonFehler(400, "Leere oder zu große Datei.");
 
   fs::path datei = ordner / name;
-  auto r = plattform::schreibeNeu(datei, a.body, DATEI_RECHTE);
+  if (gleichesDa(ordner, name))
+    return jsonFehler(409, "„" + name + "“ gibt es im " + label + "-Ordner schon. Es wird nichts überschrieben.");
+  // Prüfberichte and Vorlagen are used only as real folders, never as links.
+  const bool unter = ziel == "bericht" || ziel == "vorlagen";
+  auto r = plattform::schreibeNeu(datei, a.body, DATEI_RECHTE, unter);
   switch (r.schritt) {
     case plattform::NeuSchritt::ok:
       return jsonAntwort(200, {{"pfad", datei.string()}});
@@ -181,8 +201,9 @@ Antwort ausgangRoute(AblageOrdner& ab, const Anfrage& a) {
 Antwort erledigtRoute(const std::string& ein, const std::string& aus, const std::string& name) {
   if (!sichererName(name)) return jsonFehler(400, "Ungültiger Dateiname.");
   fs::path von = fs::path(ein) / name;
-  fs::path nach = fs::path(aus) / "Originale" / name;
-  if (existiert(nach.string()))
+  const fs::path originale = fs::path(aus) / "Originale";
+  fs::path nach = originale / nfc(name);
+  if (gleichesDa(originale, nfc(name)))
     return jsonFehler(409, "„" + name + "“ liegt schon in OUTPUT\\Originale. Das Original bleibt in INPUT.");
   if (auto f = verschiebe(von.string(), nach.string()); !f.empty())
     return jsonFehler(500,
@@ -214,8 +235,13 @@ bool nurPost(const Anfrage& a) { return a.methode == "POST"; }
 bool existiert(const std::string& pfad) { return plattform::untersuche(pfad, false).da; }
 
 std::string verschiebe(const std::string& von, const std::string& nach) {
-  if (plattform::umbenenneOhneErsetzen(von, nach).empty()) return {};
-  if (auto f = plattform::kopiereNeu(von, nach, DATEI_RECHTE); !f.empty()) return f;
+  // Only a regular file moves: a link would bring its target along, a pipe
+  // would block the copy.
+  auto e = plattform::untersuche(von, false);
+  if (!e.da) return e.fehler;
+  if (!e.regulaer) return "keine gewöhnliche Datei";
+  if (plattform::umbenenneOhneErsetzen(von, nach, true).empty()) return {};
+  if (auto f = plattform::kopiereNeu(von, nach, DATEI_RECHTE, true); !f.empty()) return f;
   if (auto f = plattform::loesche(von); !f.empty()) {
     // The original stays only in INPUT.
     plattform::loesche(nach);

@@ -29,17 +29,63 @@ struct TempOrdner {
   }
 };
 
+std::string dokumentTyp(const Anfrage& a) {
+  std::string typ = kleinAscii(a.parameterWert("typ"));
+  return typ == "docm" ? "docx" : typ;
+}
+
+Antwort falschesFormat() {
+  return jsonFehler(400, "Dieses Dateiformat wird nicht unterstützt. Möglich sind .docx, .doc, .odt, .rtf, "
+                         ".xlsx, .xls und .ods.");
+}
+
+struct Platz {
+  UmwandlungsPlaetze* p = nullptr;
+  ~Platz() {
+    if (p) p->gib();
+  }
+};
+
 }  // namespace
 
-Antwort pdf(OfficeArbeiter* office, const std::function<MotorStatus()>& status, const Anfrage& a, bool lesen) {
+bool UmwandlungsPlaetze::nimm() {
+  int b = belegt_.load();
+  do {
+    if (b >= anzahl_) return false;
+  } while (!belegt_.compare_exchange_weak(b, b + 1));
+  return true;
+}
+
+void UmwandlungsPlaetze::gib() { --belegt_; }
+
+UmwandlungsPlaetze& umwandlungsPlaetze() {
+  static UmwandlungsPlaetze p(UMWANDLUNG_PLAETZE);
+  return p;
+}
+
+std::optional<Antwort> typVorab(Dienst&, const Anfrage& a) {
+  if (!formatOk(dokumentTyp(a))) return falschesFormat();
+  return std::nullopt;
+}
+
+std::optional<Antwort> pdfVorab(Dienst&, const Anfrage& a) {
+  if (!formatOk(dokumentTyp(a))) return falschesFormat();
+  if (umwandlungsPlaetze().voll()) return jsonFehler(503, UMWANDLUNG_VOLL);
+  return std::nullopt;
+}
+
+Antwort pdf(OfficeArbeiter* office, const std::function<MotorStatus()>& status, const Anfrage& a, bool lesen,
+            UmwandlungsPlaetze* plaetze) {
   if (a.methode != "POST") return fehlerText(405, "nur POST");
-  std::string typ = kleinAscii(a.parameterWert("typ"));
-  if (typ == "docm") typ = "docx";
-  if (!formatOk(typ))
-    return jsonFehler(400, "Dieses Dateiformat wird nicht unterstützt. Möglich sind .docx, .doc, .odt, .rtf, "
-                           ".xlsx, .xls und .ods.");
+  const std::string typ = dokumentTyp(a);
+  if (!formatOk(typ)) return falschesFormat();
   if (a.body.empty() || a.body.size() > MAX_DOKUMENT)
     return jsonFehler(400, "Die Datei ist leer oder größer als 50 MB.");
+  Platz platz;
+  if (plaetze) {
+    if (!plaetze->nimm()) return jsonFehler(503, UMWANDLUNG_VOLL);
+    platz.p = plaetze;
+  }
 
   const MotorStatus motoren = status ? status() : MotorStatus{};
   const std::string klasse = ersteller(typ, a.body);
@@ -123,11 +169,11 @@ Antwort vorabRoute(Dienst& d, const Anfrage& a) {
 }
 
 Antwort pdfRoute(Dienst& d, const Anfrage& a) {
-  return pdf(d.office.get(), [&d] { return d.officeStatus(); }, a, false);
+  return pdf(d.office.get(), [&d] { return d.officeStatus(); }, a, false, &umwandlungsPlaetze());
 }
 
 Antwort lesekopieRoute(Dienst& d, const Anfrage& a) {
-  return pdf(d.office.get(), [&d] { return d.officeStatus(); }, a, true);
+  return pdf(d.office.get(), [&d] { return d.officeStatus(); }, a, true, &umwandlungsPlaetze());
 }
 
 void officeAnbindenMit(Dienst& d, std::shared_ptr<ComFabrik> com, std::shared_ptr<Soffice> soffice) {
@@ -156,6 +202,10 @@ void officeAnbindenMit(Dienst& d, std::shared_ptr<ComFabrik> com, std::shared_pt
   d.anbindung.officeBeschaeftigt = [w] {
     auto o = w.lock();
     return o && o->beschaeftigt();
+  };
+  d.anbindung.umwandlungLaeuft = [w] {
+    auto o = w.lock();
+    return umwandlungsPlaetze().belegt() > 0 || (o && o->beschaeftigt());
   };
   d.anbindung.sofficeAbbrechen = [w] {
     if (auto o = w.lock()) {

@@ -80,6 +80,9 @@ void oeffneStandard(const std::string& adresse);
 
 // Browser executables for the app window, best first (may not exist).
 std::vector<fs::path> browserKandidaten();
+// Why no window of any kind can open on this machine right now (a Linux
+// session without a display), as a German sentence; empty when one can.
+std::string keinFensterGrund();
 // The same programs for a headless run, which needs no desktop.
 std::vector<fs::path> browserKandidatenOhneAnzeige();
 // Extra arguments the platform needs for a browser in this process
@@ -113,17 +116,37 @@ struct NeuErgebnis {
   NeuSchritt schritt = NeuSchritt::ok;
   std::string fehler;  // system error text of the failed step
 };
+// `unterordner` in the calls below: the target's folder is a subfolder
+// (of OUTPUT) that is used only when it is a real folder, not a link.
+//
 // Creates `datei` as a new file that must not exist yet (never replacing
-// one), writes the bytes, flushes them to the disk and closes it. After a
-// failed write, flush or close the file is deleted again.
-NeuErgebnis schreibeNeu(const fs::path& datei, std::string_view bytes, fs::perms rechte);
+// one), crash-safe: the bytes go to a hidden temporary name in the same
+// folder and are flushed to the disk before the file gets its name, and the
+// folder is flushed after. The final name is never seen half written.
+NeuErgebnis schreibeNeu(const fs::path& datei, std::string_view bytes, fs::perms rechte,
+                        bool unterordner = false);
 // Renames without replacing an existing target; empty text on success.
-std::string umbenenneOhneErsetzen(const fs::path& von, const fs::path& nach);
-// Copies into a new file (never replacing one), flushed to the disk, with
-// the byte count checked against the source ("Kopie unvollständig") and the
-// target's access and modification times set to the source's modification
-// time. A partial target is deleted again. Empty text on success.
-std::string kopiereNeu(const fs::path& von, const fs::path& nach, fs::perms rechte);
+std::string umbenenneOhneErsetzen(const fs::path& von, const fs::path& nach, bool unterordner = false);
+// Copies into a new file (never replacing one) in the same crash-safe way,
+// with the byte count checked against the source ("Kopie unvollständig")
+// and the target's access and modification times set to the source's
+// modification time. The source is opened without following a link and
+// without waiting (a pipe), and must be a regular file. Empty text on success.
+std::string kopiereNeu(const fs::path& von, const fs::path& nach, fs::perms rechte, bool unterordner = false);
+// Reads a regular file whole, opened like the source of kopiereNeu.
+struct LeseErgebnis {
+  bool fehlt = false;   // missing, a link, or no regular file
+  bool zuGross = false;  // larger than the limit; nothing read
+  std::string fehler;
+  std::string bytes;
+};
+LeseErgebnis liesRegulaer(const fs::path& datei, std::uintmax_t grenze);
+// Removes the temporary files that a killed run of schreibeNeu or
+// kopiereNeu left in `ordner`.
+void raeumeAbgebrocheneAuf(const fs::path& ordner);
+// Removes the temporary folders of neuerTempOrdner with this prefix that a
+// killed run left behind.
+void raeumeAlteTempOrdner(const std::string& vorsilbe);
 // Deletes a file; empty text on success.
 std::string loesche(const fs::path& datei);
 

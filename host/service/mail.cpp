@@ -121,8 +121,10 @@ fs::path berichtOrdner(Dienst& d, const fs::path& tmp) {
   }
   fs::path berichte = aus / "Fehlerberichte";
   if (!plattform::legeOrdnerAn(berichte, static_cast<fs::perms>(0755)).empty()) return tmp;
+  // Only a real folder: a link would carry the report out of OUTPUT.
+  if (!plattform::untersuche(berichte, false).ordner) return tmp;
   fs::path ziel = berichte / zeitName();
-  if (plattform::umbenenneOhneErsetzen(tmp, ziel).empty()) {
+  if (plattform::umbenenneOhneErsetzen(tmp, ziel, true).empty()) {
     std::error_code ec;
     fs::permissions(ziel, static_cast<fs::perms>(0755), ec);
     return ziel;

@@ -2,6 +2,8 @@
 // Every path not listed here (also any other "api/ordner/...") is a 404.
 #include "service/routen.h"
 
+#include <algorithm>
+
 #include "filing/ablage_api.h"
 #include "office/umwandlung.h"
 #include "service/mail.h"
@@ -12,6 +14,18 @@
 #include "start/stapel.h"
 
 namespace tarvelo {
+
+namespace {
+
+constexpr std::uint64_t MB50 = 52428800;
+constexpr KoerperGrenze DOKUMENT{MB50, 400, "Die Datei ist leer oder größer als 50 MB."};
+constexpr KoerperGrenze ERGEBNIS{MB50, 400, "Leere oder zu große Datei."};
+constexpr KoerperGrenze BERICHT{83886080, 400, "Ungültiger Fehlerbericht."};
+constexpr KoerperGrenze NACHRICHT{65536, 400, "Ungültige Nachricht."};
+constexpr KoerperGrenze WAHL{8192, 400, "Ungültige Anfrage."};
+constexpr KoerperGrenze ZUBEHOER{4096, 400, "Ungültige Anfrage."};
+
+}  // namespace
 
 const std::vector<Route>& routen() {
   using M = Methode;
@@ -35,24 +49,31 @@ const std::vector<Route>& routen() {
       {"api/ablehnen",             M::post,     true,  true,  ablehnenRoute},
       {"api/widerruf",             M::post,     true,  false, widerrufRoute},
       // Mail drafts, accessories, conversion, filing and folder choice:
-      {"api/fehlerbericht",         M::post,     true,  false, fehlerberichtRoute},
-      {"api/feedback",              M::post,     true,  false, feedbackRoute},
-      {"api/zubehoer",              M::post,     true,  false, zubehoerRoute},
-      {"api/pdf",                   M::post,     true,  false, pdfRoute},
-      {"api/lesekopie",             M::post,     true,  false, lesekopieRoute},
-      {"api/pdf/vorab",             M::post,     true,  false, vorabRoute},
+      // (a larger body is refused before it is read; see KoerperGrenze)
+      {"api/fehlerbericht",         M::post,     true,  false, fehlerberichtRoute, BERICHT},
+      {"api/feedback",              M::post,     true,  false, feedbackRoute, NACHRICHT},
+      {"api/zubehoer",              M::post,     true,  false, zubehoerRoute, ZUBEHOER},
+      {"api/pdf",                   M::post,     true,  false, pdfRoute, DOKUMENT, pdfVorab},
+      {"api/lesekopie",             M::post,     true,  false, lesekopieRoute, DOKUMENT, pdfVorab},
+      {"api/pdf/vorab",             M::post,     true,  false, vorabRoute, DOKUMENT, typVorab},
       {"api/stapel",                M::post,     true,  false, stapelRoute},
       {"api/ordner",                M::beliebig, true,  false, ablageRoute},
-      {"api/ausgang",               M::post,     true,  false, ablageRoute},
+      {"api/ausgang",               M::post,     true,  false, ablageRoute, ERGEBNIS},
       {"api/eingang",               M::beliebig, true,  false, ablageRoute},
       {"api/eingang/datei",         M::beliebig, true,  false, ablageRoute},
       {"api/oeffnen",               M::post,     true,  false, ablageRoute},
       {"api/erledigt",              M::post,     true,  false, ablageRoute},
-      {"api/ordner/setzen",         M::post,     true,  false, ablageRoute},
-      {"api/ordner/waehlen",        M::post,     true,  false, ablageRoute},
-      {"api/ordner/zuruecksetzen",  M::post,     true,  false, ablageRoute},
+      {"api/ordner/setzen",         M::post,     true,  false, ablageRoute, WAHL},
+      {"api/ordner/waehlen",        M::post,     true,  false, ablageRoute, WAHL},
+      {"api/ordner/zuruecksetzen",  M::post,     true,  false, ablageRoute, WAHL},
   };
   return TABELLE;
+}
+
+std::uint64_t groessteGrenze() {
+  std::uint64_t g = KLEIN.bytes;
+  for (const Route& r : routen()) g = std::max(g, r.grenze.bytes);
+  return g;
 }
 
 const Route* findeRoute(std::string_view pfad) {

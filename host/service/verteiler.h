@@ -1,5 +1,7 @@
 #pragma once
 // The dispatcher: every request to the loopback address passes here.
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "service/anfrage.h"
@@ -14,8 +16,17 @@ inline constexpr std::pair<const char*, const char*> SCHUTZ_KOEPFE[] = {
     {"X-Frame-Options", "DENY"},
 };
 
-// Host, protective headers, ping, token path, Origin, consent gate, route
-// table, in this order. Taken by value: the body is moved, never copied.
+// Everything that can be judged from the request head alone, before a byte
+// of the body is read: Host, transfer and content codings, Range, ping,
+// token path, Origin, consent gate, route, method, the route's own head
+// check and its body limit against `laenge` (the declared length). The
+// refusal, with the protective headers where they belong, or nothing when
+// the body may be read. These refusals are ours, whatever the HTTP library
+// refuses on its own.
+std::optional<Antwort> vorpruefe(Dienst& d, const Anfrage& kopf, std::uint64_t laenge);
+
+// The head checks above, then the route. Taken by value: the body is moved,
+// never copied.
 Antwort bediene(Dienst& d, Anfrage a);
 
 }  // namespace tarvelo

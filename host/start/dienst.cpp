@@ -1,5 +1,7 @@
 #include "start/dienst.h"
 
+#include <algorithm>
+
 #include <regex>
 
 #include "platform/plattform.h"
@@ -124,6 +126,17 @@ void Dienst::lebt() {
 Zeitpunkt Dienst::letzterPuls() const {
   std::lock_guard<std::mutex> l(mu_);
   return puls_;
+}
+
+void Dienst::ausgelastet() {
+  auto t = uhr->jetzt();
+  std::lock_guard<std::mutex> l(mu_);
+  ausgelastet_ = t;
+}
+
+Zeitpunkt Dienst::letzteRegung() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return std::max(puls_, ausgelastet_);
 }
 
 void Dienst::fensterZu() {

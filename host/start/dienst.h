@@ -109,6 +109,8 @@ struct Anbindung {
   std::function<std::map<std::string, bool>()> officeProbe;  // engine key -> found; empty on failure
   std::function<void()> sofficeAbbrechen;                    // end a running soffice conversion
   std::function<std::string()> ablageBereit;                 // make filing ready; error text or empty
+  std::function<bool()> httpAusgelastet;                     // every HTTP thread busy or connections waiting
+  std::function<bool()> umwandlungLaeuft;                    // conversions running or waiting
 };
 
 class Dienst {
@@ -145,6 +147,12 @@ class Dienst {
   Zeitpunkt letzterPuls() const;
   void fensterZu();
   bool fensterWegSeit(Dauer spanne) const;
+  // While the host's own HTTP pool is saturated or conversions wait, the
+  // page's heartbeat may be held up by the host itself: such a moment ends
+  // the silence like a heartbeat, without answering for the window rule.
+  void ausgelastet();
+  // The later of the last heartbeat and the last such moment.
+  Zeitpunkt letzteRegung() const;
 
   // Fires `ende` the first time; later calls do nothing.
   void beenden();
@@ -163,6 +171,7 @@ class Dienst {
   mutable std::mutex mu_;
   Zeitpunkt puls_;
   Zeitpunkt zu_{0};
+  Zeitpunkt ausgelastet_{0};
   std::once_flag endeEin_;
   std::once_flag statusMu_;
   std::map<std::string, bool> status_;

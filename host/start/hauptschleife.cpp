@@ -11,7 +11,10 @@ bool tickPruefen(Dienst& d, Zeitpunkt& vorher) {
   if (jetzt - vorher > d.zeiten.schlafLuecke) d.lebt();
   vorher = jetzt;
   if (d.fensterWegSeit(d.zeiten.wegSpanne)) return true;
-  return jetzt - d.letzterPuls() > d.zeiten.stilleGrenze;
+  const auto& an = d.anbindung;
+  if ((an.httpAusgelastet && an.httpAusgelastet()) || (an.umwandlungLaeuft && an.umwandlungLaeuft()))
+    d.ausgelastet();
+  return jetzt - d.letzteRegung() > d.zeiten.stilleGrenze;
 }
 
 void hauptschleife(Dienst& d) {

@@ -124,6 +124,8 @@ int stapelBetrieb(int argc, char** argv, const fs::path& daten) {
                                 : "Die lokale Adresse 127.0.0.1:47019 ist von einem anderen Programm belegt: " + f);
     return 2;
   }
+  // Conversion folders of a run that was killed still hold an invoice.
+  plattform::raeumeAlteTempOrdner("kvx-");
   std::string token;
   try {
     token = zufall();

@@ -81,6 +81,8 @@ int starte(int argc, char** argv) {
     zweiterStart(daten, f);
     return 0;
   }
+  // Conversion folders of a run that was killed still hold an invoice.
+  plattform::raeumeAlteTempOrdner("kvx-");
 
   std::string token;
   try {
@@ -106,6 +108,7 @@ int starte(int argc, char** argv) {
   // Ctrl+C or a closed terminal takes the same ordered way out as api/ende;
   // in place before the first request can be answered.
   plattform::beiEndeAnfrage([d = dienst.get()] { d->beenden(); });
+  dienst->anbindung.httpAusgelastet = [&http] { return http.ausgelastet(); };
   http.starte(*dienst);
   protokoll(std::string("Start Version ") + VERSION);
 
@@ -128,10 +131,15 @@ int starte(int argc, char** argv) {
 
   BrowserStart b = starteBrowser(adresse, daten / "Profil");
   if (!b.erledigt) {
-    meldung(
-        "Microsoft Edge oder Google Chrome wurde nicht gefunden.\n\nDas Werkzeug wird jetzt im "
-        "Standardbrowser geöffnet. Für alle Funktionen (z. B. direktes Speichern in einen Ordner) "
-        "bitte Edge oder Chrome verwenden.");
+    // Without a display the browser is not missing: say what is.
+    const std::string grund = plattform::keinFensterGrund();
+    if (!grund.empty())
+      meldung(grund + "\n\nDas Werkzeug läuft; bitte die folgende Adresse in einem Browser öffnen.");
+    else
+      meldung(
+          "Microsoft Edge oder Google Chrome wurde nicht gefunden.\n\nDas Werkzeug wird jetzt im "
+          "Standardbrowser geöffnet. Für alle Funktionen (z. B. direktes Speichern in einen Ordner) "
+          "bitte Edge oder Chrome verwenden.");
     oeffneStandard(adresse);
   }
   if (b.pid > 0) std::thread([pid = b.pid] { plattform::warteAufProzess(pid); }).detach();

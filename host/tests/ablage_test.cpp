@@ -82,44 +82,6 @@ unsigned rechte(const fs::path& p) {
   return st.st_mode & 07777;
 }
 
-TEST(SichererName, Rules) {
-  const std::string ae = "\xC3\xA4";  // ä, two bytes
-  struct Fall {
-    std::string name;
-    bool ok;
-  } faelle[] = {
-      {"Rechnung 1.pdf", true},
-      {"com5.pdf", true},
-      {"lpt4.pdf", true},
-      {"Prüfbericht R-2024-001.html", true},
-      {std::string(196, 'a') + ".pdf", true},             // 200 bytes
-      {std::string(197, 'a') + ".pdf", false},            // 201 bytes
-      {std::string(194, 'a') + ae + ".pdf", true},        // 200 bytes with an umlaut
-      {std::string(195, 'a') + ae + ".pdf", false},       // 201 bytes with an umlaut
-      {"", false},
-      {".", false},
-      {"..", false},
-      {"..\\x.pdf", false},
-      {"a/b.pdf", false},
-      {"x.pdf ", false},
-      {"x.pdf.", false},
-      {".hidden.pdf", false},
-      {"con.pdf", false},
-      {"COM4.xml", false},
-      {"lpt3", false},
-      {"Nul.tar.gz", false},
-      {"a:b.pdf", false},
-      {"a*b.pdf", false},
-      {"a?b.pdf", false},
-      {"a\"b.pdf", false},
-      {"a<b>.pdf", false},
-      {"a|b.pdf", false},
-      {"tab\there.pdf", false},
-      {std::string("del\x7f.pdf"), false},
-  };
-  for (const auto& f : faelle) EXPECT_EQ(sichererName(f.name), f.ok) << "„" << f.name << "“ " << f.name.size();
-}
-
 TEST(Ordnerpruefung, InnerhalbComparesWholeComponentsIgnoringCase) {
   struct Fall {
     const char *a, *b;
@@ -307,7 +269,9 @@ TEST(Ausgang, StoresNewFilesAndNeverOverwrites) {
       {"Kopie.xlsx", "vorlagen", "PK", 409,
        "„Kopie.xlsx“ gibt es im OUTPUT\\Vorlagen-Ordner schon. Es wird nichts überschrieben.", {}},
       {"Kopie.ods", "vorlagen", "PK", 200, "", aus / "Vorlagen" / "Kopie.ods"},
-      {"Kopie.pdf", "vorlagen", "x", 400, "In OUTPUT\\Vorlagen werden nur .xlsx- und .ods-Dateien abgelegt.", {}},
+      {"Vorlage_Design.kvv", "vorlagen", "{}", 200, "", aus / "Vorlagen" / "Vorlage_Design.kvv"},
+      {"Vorlage_Design.kvv", "", "{}", 400, "Ungültiger Dateiname: Vorlage_Design.kvv", {}},
+      {"Kopie.pdf", "vorlagen", "x", 400, "In OUTPUT\\Vorlagen werden nur .xlsx-, .ods- und .kvv-Dateien abgelegt.", {}},
       {"Neu.docx", "eingang", "PK", 200, "", a.basis() / "INPUT" / "Neu.docx"},
       {"Neu.docx", "eingang", "PK", 409,
        "„Neu.docx“ gibt es im INPUT-Ordner schon. Es wird nichts überschrieben.", {}},

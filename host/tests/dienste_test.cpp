@@ -252,7 +252,18 @@ TEST(Browser, KandidatenInIhrerReihenfolge) {
   EXPECT_EQ(findeBrowser(), b / "google-chrome") << "Chrome comes before Chromium";
   programm(b / "microsoft-edge");
   EXPECT_EQ(findeBrowser(), b / "microsoft-edge");
+  // A PATH without the system folders (a desktop start, sudo) still finds
+  // the browsers where their packages put them.
   Umgebung leer("PATH", (tmp.pfad() / "nichts").string());
+  fs::path fest;
+  for (const char* p : {"/usr/bin/microsoft-edge", "/opt/microsoft/msedge/msedge", "/usr/bin/google-chrome",
+                        "/usr/bin/google-chrome-stable", "/opt/google/chrome/google-chrome", "/usr/bin/chromium",
+                        "/usr/bin/chromium-browser", "/snap/bin/chromium"})
+    if (fest.empty() && ::access(p, X_OK) == 0) fest = p;
+  EXPECT_EQ(findeBrowser(), fest);
+  // Without a display no browser window can open at all.
+  Umgebung ohneAnzeige("DISPLAY", std::nullopt);
+  Umgebung ohneWayland("WAYLAND_DISPLAY", std::nullopt);
   EXPECT_EQ(findeBrowser(), fs::path());
   Umgebung keiner("KARVO_KEIN_BROWSER", "1");
   BrowserStart s = starteBrowser("http://127.0.0.1:47019/x/", tmp.pfad());

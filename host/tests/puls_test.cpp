@@ -95,6 +95,44 @@ TEST_F(Puls, DreiMinutenStilleEnden) {
   EXPECT_LE(still, 182s);
 }
 
+TEST_F(Puls, AusgelasteterHostEndetNichtAusStille) {
+  // The page's heartbeat may be stuck behind the host's own saturated pool
+  // or behind queued conversions: while either lasts, silence does not
+  // count, and it counts again from the moment both are over.
+  for (int art = 0; art < 2; ++art) {
+    TempOrdner ordner;
+    Aufbau a{ordner.pfad()};
+    Dienst& x = *a.dienst;
+    bool voll = true;
+    (art == 0 ? x.anbindung.httpAusgelastet : x.anbindung.umwandlungLaeuft) = [&] { return voll; };
+    int ticks = 0;
+    Zeitpunkt frei{0};
+    a.uhr->beiTick = [&](Zeitpunkt t) {
+      // Twenty minutes of saturation, no heartbeat at all.
+      if (++ticks == 600) {
+        voll = false;
+        frei = t;
+      }
+    };
+    hauptschleife(x);
+    EXPECT_GT(ticks, 600) << art;
+    const Dauer still = a.uhr->jetzt() - frei;
+    EXPECT_GT(still, 178s) << art;
+    EXPECT_LE(still, 182s) << art;
+  }
+}
+
+TEST_F(Puls, AuslastungHaeltDieFensterRegelNichtAuf) {
+  d.anbindung.httpAusgelastet = [] { return true; };
+  d.lebt();
+  uhr.vor(1s);
+  d.fensterZu();
+  const Zeitpunkt zu = uhr.jetzt();
+  hauptschleife(d);
+  EXPECT_GT(uhr.jetzt() - zu, 6s);
+  EXPECT_LE(uhr.jetzt() - zu, 8s);
+}
+
 TEST_F(Puls, OhneSeiteEndetDerHostNachFuenfMinuten) {
   const Zeitpunkt start = uhr.jetzt();  // the service object was made at start
   // Recreate so that the grace starts now.

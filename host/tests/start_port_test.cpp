@@ -20,6 +20,7 @@
 
 #include "helfer/helfer.h"
 #include "platform/plattform.h"
+#include "window/browser.h"
 
 namespace tarvelo::test {
 namespace {
@@ -258,17 +259,21 @@ TEST_F(StartPort, OhneBrowserWirdDieAdresseGezeigt) {
     std::this_thread::sleep_for(50ms);
     aus = lies(tmp.pfad() / "ausgabe");
   }
-  EXPECT_NE(aus.find("Microsoft Edge oder Google Chrome wurde nicht gefunden.\n\nDas Werkzeug wird "
-                     "jetzt im Standardbrowser geöffnet."),
+  // The browser is not what is missing there, the display is.
+  EXPECT_NE(aus.find("Tarvelo: Es gibt keine grafische Oberfläche (DISPLAY und WAYLAND_DISPLAY sind nicht "
+                     "gesetzt), darum kann kein Browserfenster geöffnet werden.\n\nDas Werkzeug läuft; bitte die "
+                     "folgende Adresse in einem Browser öffnen.\n"),
             std::string::npos)
       << aus;
+  EXPECT_EQ(aus.find("Edge oder Google Chrome wurde nicht gefunden"), std::string::npos) << aus;
   EXPECT_NE(aus.find("Tarvelo: http://127.0.0.1:47019/" + token() + "/\n"), std::string::npos) << aus;
   beendeUndPruefe();
 }
 
 TEST_F(StartPort, UebergrosserKoerperWirdNichtImSpeicherGehalten) {
   starteHost();
-  // 136 MiB for a route before any check has run: the host discards it.
+  // 136 MiB for a route that needs consent: refused by its head, the body
+  // is never read.
   const std::size_t groesse = std::size_t{136} << 20;
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in ziel{};
@@ -290,7 +295,7 @@ TEST_F(StartPort, UebergrosserKoerperWirdNichtImSpeicherGehalten) {
   char buf[64] = {};
   ssize_t n = recv(s, buf, sizeof buf - 1, 0);
   close(s);
-  EXPECT_TRUE(n <= 0 || std::string(buf).rfind("HTTP/1.1 413", 0) == 0) << buf;
+  EXPECT_TRUE(n <= 0 || std::string(buf).rfind("HTTP/1.1 403", 0) == 0) << buf;
 
   const std::string status = lies("/proc/" + std::to_string(pid) + "/status");
   const auto p = status.find("VmHWM:");
@@ -348,8 +353,10 @@ TEST_F(StartPort, TrockenlaufDruecktDreiZeilenUndLauschtNicht) {
   EXPECT_TRUE(logZeilen().empty()) << "nothing started";
 
   {
+    // Without the browser on PATH: the one installed where its package puts it, if any.
     Umgebung keiner("PATH", (tmp.pfad() / "leer").string());
-    EXPECT_NE(laufe("--trocken").ausgabe.find("\nBrowser: \nAufruf:  --app="), std::string::npos);
+    EXPECT_NE(laufe("--trocken").ausgabe.find("\nBrowser: " + findeBrowser().string() + "\nAufruf:  --app="),
+              std::string::npos);
   }
   {
     // The dry run never tries the port: a foreign program on it changes nothing.
@@ -467,8 +474,10 @@ TEST_F(StartPort, EndeAufAnfrageDesSystems) {
 
 TEST_F(StartPort, EigeneAblehnungenDesServersTragenDieSchutzkoepfe) {
   starteHost();
-  // A chunked body that breaks off: refused by the HTTP server itself.
-  auto roh = [&](const std::string& host) {
+  // A chunked body is refused by the host's own head check; a header line
+  // over the library's limit by the HTTP server itself.
+  const std::string langeZeile = "X-Lang: " + std::string(9000, 'a') + "\r\n";
+  auto roh = [&](const std::string& host, const std::string& zusatz) {
     int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in ziel{};
     ziel.sin_family = AF_INET;
@@ -476,8 +485,8 @@ TEST_F(StartPort, EigeneAblehnungenDesServersTragenDieSchutzkoepfe) {
     ziel.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string antwort;
     if (connect(s, reinterpret_cast<sockaddr*>(&ziel), sizeof ziel) == 0) {
-      const std::string a = "POST " + basis() + "api/zu HTTP/1.1\r\nHost: " + host +
-                            "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\nzz\r\n";
+      const std::string a = "POST " + basis() + "api/zu HTTP/1.1\r\nHost: " + host + "\r\n" + zusatz +
+                            "Connection: close\r\n\r\nzz\r\n";
       send(s, a.data(), a.size(), MSG_NOSIGNAL);
       timeval frist{5, 0};
       setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &frist, sizeof frist);
@@ -487,14 +496,17 @@ TEST_F(StartPort, EigeneAblehnungenDesServersTragenDieSchutzkoepfe) {
     close(s);
     return antwort;
   };
-  const std::string eigen = roh("127.0.0.1:47019");
-  EXPECT_EQ(eigen.rfind("HTTP/1.1 400", 0), 0u) << eigen;
-  for (const char* k : {"X-Content-Type-Options: nosniff\r\n", "Referrer-Policy: no-referrer\r\n",
-                        "Cache-Control: no-store\r\n", "X-Frame-Options: DENY\r\n"})
-    EXPECT_NE(eigen.find(k), std::string::npos) << k << eigen;
-  const std::string fremd = roh("localhost:47019");
-  EXPECT_EQ(fremd.rfind("HTTP/1.1 400", 0), 0u) << fremd;
-  EXPECT_EQ(fremd.find("X-Frame-Options"), std::string::npos) << "a foreign Host gets no headers";
+  for (const auto& [zusatz, status] : {std::pair{std::string("Transfer-Encoding: chunked\r\n"), "411"},
+                                       std::pair{langeZeile, "400"}}) {
+    const std::string eigen = roh("127.0.0.1:47019", zusatz);
+    EXPECT_EQ(eigen.rfind(std::string("HTTP/1.1 ") + status, 0), 0u) << eigen;
+    for (const char* k : {"X-Content-Type-Options: nosniff\r\n", "Referrer-Policy: no-referrer\r\n",
+                          "Cache-Control: no-store\r\n", "X-Frame-Options: DENY\r\n"})
+      EXPECT_NE(eigen.find(k), std::string::npos) << k << eigen;
+    const std::string fremd = roh("localhost:47019", zusatz);
+    EXPECT_TRUE(fremd.rfind("HTTP/1.1 403", 0) == 0 || fremd.rfind("HTTP/1.1 400", 0) == 0) << fremd;
+    EXPECT_EQ(fremd.find("X-Frame-Options"), std::string::npos) << "a foreign Host gets no headers";
+  }
   beendeUndPruefe();
 }
 

@@ -256,3 +256,105 @@ TEST(JsonAntwort, MaskiertSpitzeKlammernUndKaufmannsUnd) {
 
 }  // namespace
 }  // namespace tarvelo::test
+
+namespace tarvelo::test {
+namespace {
+
+// The head checks alone, as the HTTP adapter runs them before a body byte
+// is read: the declared length against each route's own limit.
+class Vorpruefung : public ::testing::Test {
+ protected:
+  TempOrdner tmp;
+  Aufbau auf{tmp.pfad()};
+  Dienst& d = *auf.dienst;
+  void SetUp() override { d.zust.setze(true, Wandzeit{}, false); }
+  std::optional<Antwort> pruefe(const std::string& methode, const std::string& route, std::uint64_t laenge,
+                                std::map<std::string, std::string> kopf = {}) {
+    Anfrage a;
+    a.methode = methode;
+    auto frage = route.find('?');
+    a.pfad = "/" + d.token + "/" + route.substr(0, frage);
+    if (frage != std::string::npos) {
+      auto gleich = route.find('=', frage);
+      a.parameter.emplace(route.substr(frage + 1, gleich - frage - 1), route.substr(gleich + 1));
+    }
+    a.kopf["Host"] = HOST_KOPF;
+    for (auto& [k, v] : kopf) a.kopf[k] = v;
+    return vorpruefe(d, a, laenge);
+  }
+};
+
+TEST_F(Vorpruefung, KoerperGrenzenJeRoute) {
+  const std::uint64_t mb50 = 52428800;
+  struct Fall {
+    const char* route;
+    std::uint64_t laenge;
+    int status;  // 0: the body may be read
+    const char* fehler;
+  } faelle[] = {
+      {"api/pdf?typ=docx", mb50, 0, ""},
+      {"api/pdf?typ=docx", mb50 + 1, 400, "Die Datei ist leer oder größer als 50 MB."},
+      {"api/lesekopie?typ=xls", mb50 + 1, 400, "Die Datei ist leer oder größer als 50 MB."},
+      {"api/pdf?typ=pdf", 10, 400,
+       "Dieses Dateiformat wird nicht unterstützt. Möglich sind .docx, .doc, .odt, .rtf, .xlsx, .xls und .ods."},
+      {"api/ausgang?name=R.pdf", mb50, 0, ""},
+      {"api/ausgang?name=R.pdf", mb50 + 1, 400, "Leere oder zu große Datei."},
+      {"api/fehlerbericht", 83886080, 0, ""},
+      {"api/fehlerbericht", 83886081, 400, "Ungültiger Fehlerbericht."},
+      {"api/feedback", 65537, 400, "Ungültige Nachricht."},
+      {"api/ordner/setzen", 8193, 400, "Ungültige Anfrage."},
+      {"api/erledigt?name=R.docx", 65537, 413, nullptr},
+      {"api/zustimmung", 65537, 413, nullptr},
+      {"api/da", 0, 0, ""},
+  };
+  for (const auto& f : faelle) {
+    auto r = pruefe("POST", f.route, f.laenge);
+    if (f.status == 0) {
+      EXPECT_FALSE(r) << f.route << " " << f.laenge;
+      continue;
+    }
+    ASSERT_TRUE(r) << f.route << " " << f.laenge;
+    EXPECT_EQ(r->status, f.status) << f.route;
+    if (f.fehler) EXPECT_EQ(nlohmann::json::parse(r->body)["fehler"], f.fehler) << f.route;
+    else EXPECT_EQ(r->body, "Die Anfrage ist zu groß.\n") << f.route;
+    EXPECT_TRUE(hatSchutz(*r)) << f.route;
+  }
+}
+
+TEST_F(Vorpruefung, CodierungenTeilabrufeUndFremdeKoepfe) {
+  struct Fall {
+    std::map<std::string, std::string> kopf;
+    int status;
+  } faelle[] = {
+      {{{"Transfer-Encoding", "chunked"}}, 411},
+      {{{"Transfer-Encoding", "identity"}}, 411},
+      {{{"Content-Encoding", "gzip"}}, 415},
+      {{{"Content-Encoding", "identity"}}, 415},
+      {{{"Range", "bytes=0-0"}}, 416},
+      {{{"Origin", "http://boese.example"}}, 403},
+      {{{"Origin", "null"}}, 403},
+      {{{"Host", "localhost:47019"}}, 403},
+  };
+  for (const auto& f : faelle) {
+    auto r = pruefe("POST", "api/ausgang?name=R.pdf", 10, f.kopf);
+    ASSERT_TRUE(r) << f.kopf.begin()->first;
+    EXPECT_EQ(r->status, f.status) << f.kopf.begin()->first << ": " << f.kopf.begin()->second;
+  }
+  // The heartbeat of a route is recorded even when its body is refused.
+  auf.uhr->vor(std::chrono::seconds(500));
+  ASSERT_TRUE(pruefe("POST", "api/ausgang?name=R.pdf", 52428801));
+  EXPECT_EQ(d.letzterPuls(), auf.uhr->jetzt());
+  // A token that differs only in its last character is no token.
+  Anfrage a;
+  a.methode = "GET";
+  std::string falsch = d.token;
+  falsch.back() = falsch.back() == 'a' ? 'b' : 'a';
+  a.pfad = "/" + falsch + "/api/status";
+  a.kopf["Host"] = HOST_KOPF;
+  auto r = vorpruefe(d, a, 0);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 404);
+}
+
+}  // namespace
+}  // namespace tarvelo::test

@@ -6,6 +6,7 @@ import { d102, fmtDE } from './zahlen.js';
 import { fmtXml, fmtQtyXml, fmtPriceXml } from './xmlzahl.js';
 import { UNITS, landCode, TEXT_AE, TEXT_O, TEXT_K, TEXT_E19, befreiung, zahlBedingung, zahlungstext } from './tabellen.js';
 import { berechne } from './rechnung.js';
+import { zahlungsmittel, glaeubigerVon } from './zahlart.js';
 
 const NS = 'xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"' +
   ' xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"' +
@@ -225,9 +226,25 @@ function zuabKnoten(z, summePos) {
   ]);
 }
 
-function abrechnung(inv, s, r) {
+// Payment means (BG-16): a transfer names the seller's account (BG-17), a direct debit
+// the buyer's (BG-19), a card its last digits (BG-18); each excludes the others.
+function zahlungsKnoten(m, s) {
   const iban = String(s.iban ?? '').replace(/\s+/g, '').toUpperCase();
   const bic = String(s.bic ?? '').replace(/\s+/g, '');
+  return zeile('ram:SpecifiedTradeSettlementPaymentMeans', [
+    blatt('ram:TypeCode', m.code),
+    m.info ? blatt('ram:Information', esc(m.info)) : null,
+    m.karte ? zeile('ram:ApplicableTradeSettlementFinancialCard', [blatt('ram:ID', esc(m.karte))]) : null,
+    m.konto ? zeile('ram:PayerPartyDebtorFinancialAccount', [blatt('ram:IBANID', esc(m.konto))]) : null,
+    m.ueberweisung ? zeile('ram:PayeePartyCreditorFinancialAccount', [
+      blatt('ram:IBANID', esc(iban)),
+      blatt('ram:AccountName', esc(text(s.firma))),
+    ]) : null,
+    m.ueberweisung && bic ? zeile('ram:PayeeSpecifiedCreditorFinancialInstitution', [blatt('ram:BICID', esc(bic))]) : null,
+  ]);
+}
+
+function abrechnung(inv, s, r) {
   const steuern = r.steuer.map((g) => {
     const b = befreiung(inv, g.cat);
     return zeile('ram:ApplicableTradeTax', [
@@ -245,27 +262,28 @@ function abrechnung(inv, s, r) {
   const hatAbzug = r.zuab.some((z) => !z.zuschlag);
   const bedingung = zahlBedingung(inv, zahlungstext(inv).plain);
   const typ = text(inv.typ) || '380';
+  const mittel = zahlungsmittel(inv, s);
+  const lastschrift = mittel.code === '59';
+  const mandat = lastschrift ? text(inv.lastschrift?.mandat) : '';
+  // Paid already, nothing is due: a due date only when the invoice printed one, and no
+  // payment terms at all when the invoice says nothing about them.
+  const mitFaellig = inv.zahlart !== 'bezahlt' || text(inv.faellig) !== '';
   return block('ram:ApplicableHeaderTradeSettlement', [
+    lastschrift && glaeubigerVon(inv, s) ? blatt('ram:CreditorReferenceID', esc(glaeubigerVon(inv, s))) : null,
     blatt('ram:PaymentReference', esc(text(inv.nr))),
     blatt('ram:InvoiceCurrencyCode', 'EUR'),
-    zeile('ram:SpecifiedTradeSettlementPaymentMeans', [
-      blatt('ram:TypeCode', '58'),
-      zeile('ram:PayeePartyCreditorFinancialAccount', [
-        blatt('ram:IBANID', esc(iban)),
-        blatt('ram:AccountName', esc(text(s.firma))),
-      ]),
-      bic ? zeile('ram:PayeeSpecifiedCreditorFinancialInstitution', [blatt('ram:BICID', esc(bic))]) : null,
-    ]),
+    zahlungsKnoten(mittel, s),
     ...steuern,
     text(inv.von) && text(inv.bis) ? zeile('ram:BillingSpecifiedPeriod', [
       datum('ram:StartDateTime', text(inv.von)),
       datum('ram:EndDateTime', text(inv.bis)),
     ]) : null,
     ...r.zuab.map((z) => zuabKnoten(z, r.summePos)),
-    block('ram:SpecifiedTradePaymentTerms', [
+    bedingung || mitFaellig || mandat ? block('ram:SpecifiedTradePaymentTerms', [
       bedingung ? blatt('ram:Description', esc(bedingung)) : null,
-      datum('ram:DueDateDateTime', text(inv.faellig)),
-    ]),
+      mitFaellig ? datum('ram:DueDateDateTime', text(inv.faellig)) : null,
+      mandat ? blatt('ram:DirectDebitMandateID', esc(mandat)) : null,
+    ]) : null,
     block('ram:SpecifiedTradeSettlementHeaderMonetarySummation', [
       betrag('ram:LineTotalAmount', r.summePos),
       hatZuschlag ? betrag('ram:ChargeTotalAmount', r.zuschlag) : null,
@@ -273,7 +291,7 @@ function abrechnung(inv, s, r) {
       betrag('ram:TaxBasisTotalAmount', r.netto),
       betrag('ram:TaxTotalAmount', r.ust, 'currencyID="EUR"'),
       betrag('ram:GrandTotalAmount', r.brutto),
-      r.vorausbezahlt > 0 ? betrag('ram:TotalPrepaidAmount', r.vorausbezahlt) : null,
+      r.gezahlt > 0 ? betrag('ram:TotalPrepaidAmount', r.gezahlt) : null,
       betrag('ram:DuePayableAmount', r.zahlbetrag),
     ]),
     typ === '381' ? zeile('ram:InvoiceReferencedDocument', [

@@ -4,6 +4,7 @@ export * from './tabellen.js';
 export * from './bytes.js';
 export * from './kompression.js';
 export * from './zip.js';
+export * from './zahlart.js';
 export * from './rechnung.js';
 export * from './cii.js';
 export * from './pdf/objekte.js';

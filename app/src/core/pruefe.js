@@ -4,6 +4,7 @@
 import { parseDec, round2, ibanOk, LEITWEG_RE } from './zahlen.js';
 import { EU, ABSCHLAG_TYPEN, landCode } from './tabellen.js';
 import { berechne } from './rechnung.js';
+import { brauchtIban, glaeubigerVon, glaeubigerIdOk, mandatOk, kontoForm } from './zahlart.js';
 
 const fehlt = (v) => String(v ?? '').trim() === '';
 const text = (v) => String(v ?? '').trim();
@@ -14,6 +15,24 @@ const imAnderenEuLand = (land) => EU.includes(land) && land !== 'DE';
 function vorausBetrag(v) {
   const n = v == null ? NaN : parseDec(v);
   return Number.isFinite(n) ? round2(Math.abs(n)) : 0;
+}
+
+export const E_MANDAT = 'Lastschrift: Die Mandatsreferenz fehlt. Bitte die Mandatsreferenz des Kunden auf die Rechnung schreiben (z. B. „Mandatsreferenz: M-2026-001“).';
+export const E_GLAEUBIGER = 'Lastschrift: Die Gläubiger-Identifikationsnummer fehlt. Bitte sie auf die Rechnung schreiben (z. B. „Gläubiger-ID: DE98ZZZ09999999999“) oder unter Einstellungen hinterlegen.';
+export const E_XR_KONTO = 'XRechnung: Bei einer Lastschrift muss das belastete Konto des Kunden (IBAN, auch gekürzt wie „DE12 **** 3456“) auf der Rechnung stehen.';
+
+// A direct debit (payment means 59) names the mandate (BT-89), the seller's creditor
+// id (BT-90) and, where printed, the account debited (BT-91).
+function lastschriftRegeln(inv, s, err) {
+  const l = inv.lastschrift ?? {};
+  if (fehlt(l.mandat)) err.push(E_MANDAT);
+  else if (!mandatOk(l.mandat)) {
+    err.push(`Lastschrift: Die Mandatsreferenz „${text(l.mandat)}“ ist ungültig (höchstens 35 Zeichen: Buchstaben, Ziffern und + ? / - : ( ) . , ').`);
+  }
+  const id = glaeubigerVon(inv, s);
+  if (!id) err.push(E_GLAEUBIGER);
+  else if (!glaeubigerIdOk(id)) err.push(`Lastschrift: Die Gläubiger-Identifikationsnummer „${id}“ ist ungültig (Aufbau oder Prüfziffer).`);
+  if (!fehlt(l.konto) && !kontoForm(l.konto)) err.push(`Lastschrift: Das belastete Konto „${text(l.konto)}“ ist keine IBAN.`);
 }
 
 /** Checks invoice and seller; returns { err, warn } (blocking errors, warnings). */
@@ -41,7 +60,8 @@ export function pruefe(inv, s) {
   if (!fehlt(inv.von) && !fehlt(inv.bis) && text(inv.von) > text(inv.bis)) {
     err.push('Leistungszeitraum: Beginn liegt nach dem Ende.');
   }
-  if (fehlt(inv.faellig)) err.push('Fälligkeitsdatum fehlt.');
+  // Paid already, nothing falls due: a due date is printed or not.
+  if (fehlt(inv.faellig) && inv.zahlart !== 'bezahlt') err.push('Fälligkeitsdatum fehlt.');
 
   if (fehlt(k.name)) err.push('Name des Empfängers fehlt.');
   if (fehlt(k.strasse)) err.push('Straße des Empfängers fehlt.');
@@ -66,7 +86,8 @@ export function pruefe(inv, s) {
   if (fehlt(s.plz)) err.push('Stammdaten: PLZ fehlt.');
   if (fehlt(s.ort)) err.push('Stammdaten: Ort fehlt.');
   if (fehlt(s.ustid) && fehlt(s.stnr)) err.push('Stammdaten: Steuernummer oder USt-IdNr. ist Pflicht (§ 14 Abs. 4 Nr. 2 UStG).');
-  if (!ibanOk(s.iban)) err.push('Stammdaten: IBAN ist ungültig.');
+  if (brauchtIban(inv) && !ibanOk(s.iban)) err.push('Stammdaten: IBAN ist ungültig.');
+  if (inv.zahlart === 'lastschrift') lastschriftRegeln(inv, s, err);
 
   if ((t === 'inland' || t === 'behoerde' || t === 'privat') && land && land !== 'DE') {
     warn.push('Empfängertyp „Inland“, aber Land ist nicht DE – bitte prüfen.');
@@ -107,6 +128,7 @@ export function pruefe(inv, s) {
     if (fehlt(s.email)) err.push('XRechnung: Deine E-Mail-Adresse muss auf der Rechnung stehen (z. B. Fußzeile) oder unter Einstellungen hinterlegt sein.');
     if (fehlt(k.leitwegId) && fehlt(inv.kaeuferreferenz)) err.push('XRechnung: Leitweg-ID bzw. Käuferreferenz ist Pflicht.');
     if (fehlt(k.leitwegId) && fehlt(k.email)) err.push('XRechnung: E-Mail-Adresse des Empfängers ist Pflicht (elektronische Adresse).');
+    if (inv.zahlart === 'lastschrift' && !kontoForm(inv.lastschrift?.konto)) err.push(E_XR_KONTO);
   }
   if (typ === '381') {
     if (fehlt(inv.bezugNr)) err.push('Rechnungskorrektur: Nummer der ursprünglichen Rechnung fehlt.');

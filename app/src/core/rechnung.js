@@ -99,8 +99,13 @@ export function berechne(inv) {
   const brutto = sum2([netto, ust]);
   const voraus = betragVon(inv.vorausbezahlt);
   const vorausbezahlt = Number.isFinite(voraus) ? round2(Math.abs(voraus)) : 0;
-  const zahlbetrag = sum2([brutto, -vorausbezahlt]);
+  // An invoice paid already (cash, card, online) leaves nothing to pay: what remained
+  // after the prepayments is the amount paid at issue.
+  const offen = sum2([brutto, -vorausbezahlt]);
+  const bezahlt = inv.zahlart === 'bezahlt' ? offen : 0;
+  const gezahlt = sum2([vorausbezahlt, bezahlt]);
+  const zahlbetrag = sum2([brutto, -gezahlt]);
   const cats = [...new Set(steuer.map((g) => g.cat))];
 
-  return { lines, steuer, summePos, abzug, zuschlag, netto, ust, brutto, vorausbezahlt, zahlbetrag, cat, cats, zuab };
+  return { lines, steuer, summePos, abzug, zuschlag, netto, ust, brutto, vorausbezahlt, bezahlt, gezahlt, zahlbetrag, cat, cats, zuab };
 }

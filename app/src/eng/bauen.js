@@ -3,6 +3,7 @@
 // computation may become an e-invoice; every difference is named with both figures.
 import * as ER from '../core/index.js';
 import { ZF, zahl, datumAus } from './notation.js';
+import { zahlartSetzen } from './erkenne-zahlart.js';
 
 const { parseDec, mulRound2, round2, sum2, fmtDE, fmtEUR, addDays, dDE, berechne, EMPF, LAENDER } = ER;
 
@@ -181,12 +182,13 @@ export function zuRechnung(erk) {
     ? vor.map((v) => vorausLabel(v.label) + ' ' + fmtDE(Math.abs(v.b.v)) + ' EUR').join('; ') + '.'
     : '';
   inv.hinweise = '';
-  if (!faellig) {
+  // Paid already: nothing falls due, so no due date is made up.
+  if (!faellig && !f.bezahlt) {
     erk.warn?.push(W_FAELLIG);
     if (inv.datum) faellig = addDays(inv.datum, 14);
   }
   inv.faellig = faellig ?? '';
-  return inv;
+  return zahlartSetzen(inv, f);
 }
 
 // ---------------------------------------------------------------- address
@@ -485,8 +487,12 @@ export function nachrechnen(inv, erk, typ) {
   }
   if (vor.length && f.rest) {
     const gedruckt = abs2(f.rest.b.v);
-    if (Math.abs(sum2([r.zahlbetrag, -gedruckt])) > 0.0049) {
-      fehler.push(`${labelText(f.rest.label)}: ${EUR(r.brutto)} − bereits gezahlt ${EUR(r.vorausbezahlt)} = ${EUR(r.zahlbetrag)}, im Dokument ${EUR(gedruckt)}.`);
+    // Paid at issue: the remainder printed may be the one before that payment ("Restbetrag
+    // 69,00 €", then "Restbetrag bar erhalten") or the 0,00 € after it.
+    const rest = sum2([r.brutto, -r.vorausbezahlt]);
+    const passt = (x) => Math.abs(sum2([x, -gedruckt])) <= 0.0049;
+    if (!passt(r.zahlbetrag) && !(r.bezahlt > 0 && passt(rest))) {
+      fehler.push(`${labelText(f.rest.label)}: ${EUR(r.brutto)} − bereits gezahlt ${EUR(r.vorausbezahlt)} = ${EUR(rest)}, im Dokument ${EUR(gedruckt)}.`);
     }
   }
   if (r.vorausbezahlt - r.brutto > 0.0049) {

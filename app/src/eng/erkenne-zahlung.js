@@ -221,12 +221,9 @@ export function zahlungAus(items, tEnd, datumIso, mitSkonto) {
 
 // ---------------------------------------------------------------- direct debit
 
-// The e-invoice states one way of payment: a credit transfer to the seller's account.
-// An invoice announcing that the amount is collected from the buyer's account must not
-// become one, or the buyer is told to transfer money that is debited anyway.
-export const E_LASTSCHRIFT = (satz) => 'Die Rechnung kündigt einen Lastschrifteinzug an („' + satz + '“). Tarvelo kann als '
-  + 'Zahlungsart nur eine Überweisung ausweisen; bitte die Rechnung ohne Lastschrift-Hinweis erstellen oder die '
-  + 'E-Rechnung anders erzeugen.';
+// An invoice announcing that the amount is collected from the buyer's account is a
+// direct debit, not a transfer: the e-invoice must not tell the buyer to transfer money
+// that is debited anyway (erkenne-zahlart.js reads the mandate and the accounts).
 
 const WA = '(?<![\\p{L}\\p{N}])';
 const WZ = '(?![\\p{L}])';

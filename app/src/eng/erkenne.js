@@ -10,7 +10,8 @@ import {
   NR_RE, NR_KURZ_RE, NR_TITEL_RE, NR_ZELLE_RE, DATUM_LABEL_RE, KDNR_RE, BESTELL_RE, VERTRAG_RE, LEITWEG_LABEL_RE,
   gelerntesLabel, findeFeld,
 } from './erkenne-felder.js';
-import { skontoAus, zahlungAus, zahlSaetze, zahlTage, lastschriftSatz, E_LASTSCHRIFT } from './erkenne-zahlung.js';
+import { skontoAus, zahlungAus, zahlSaetze, zahlTage } from './erkenne-zahlung.js';
+import { zahlartErkennen } from './erkenne-zahlart.js';
 import { adresseAus, anredeAus, UST_ZEILE_RE } from './erkenne-adresse.js';
 import { titelText, typAus, zeitraumAus, ibanAus, steuerAus, kundeUstidAus, bezugAus, rundungAus } from './erkenne-steuer.js';
 
@@ -192,11 +193,16 @@ export function erkenne(dok, stamm, profil) {
   if (zahlung.faelligTage !== undefined) f.faelligTage = zahlung.faelligTage;
   if (!zahlung.faellig && zahlung.faelligTage === undefined) Object.assign(f, faelligImKopf(items, tables, tStart, datumIso));
   if (zahlung.zahltext) { f.zahltext = zahlung.zahltext; f.zahlsatz = zahlung.zahlsatz; }
-  // A direct debit cannot be stated in the e-invoice; written as a transfer it would ask
-  // the buyer to pay a second time. The positions table is left out: a position such as
-  // "Gebühr Bankeinzug" announces nothing.
-  const lastschrift = lastschriftSatz(items.filter((it) => it.i < tStart || it.i > tEnd).map((it) => it.text).join('\n'));
-  if (lastschrift) err.push(E_LASTSCHRIFT(lastschrift));
+  // A direct debit or an invoice paid already: written as a transfer, the e-invoice would
+  // ask the buyer to pay a second time. The positions table is left out: a position such
+  // as "Gebühr Bankeinzug" announces nothing.
+  const zahlart = zahlartErkennen(items, tables, tStart, tEnd, datumIso, stamm?.iban, {
+    vor: f.vor, brutto: f.brutto, rest: f.rest, alle: f.summen, pos: f.pos, tabelle: tab.tabelle,
+  });
+  Object.assign(f, zahlart.f);
+  err.push(...zahlart.err);
+  if (f.faelligLs && !f.faellig && f.faelligTage === undefined) f.faellig = f.faelligLs;
+  delete f.faelligLs;
 
   const adr = adresseAus(items, tStart, stamm, profil?.adresse?.key, tEnd);
   if (adr.fehler) {
@@ -213,7 +219,9 @@ export function erkenne(dok, stamm, profil) {
   const anrede = anredeAus(items, tStart);
   if (anrede) f.anrede = anrede;
 
-  const iban = ibanAus(items.map((it) => it.text).join('\n'));
+  // The buyer's account on a direct-debit invoice is not the seller's.
+  const kontoRoh = f.lastschrift?.kontoRoh;
+  const iban = ibanAus(items.map((it) => (kontoRoh ? it.text.split(kontoRoh).join(' ') : it.text)).join('\n'));
   if (iban) f.iban = iban;
   Object.assign(f, steuerAus(items, text));
   let ustid = kundeUstidAus(text, items, tables, tStart);

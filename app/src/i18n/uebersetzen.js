@@ -11,6 +11,38 @@ const ATTRIBUTE = ['title', 'placeholder', 'aria-label', 'alt'];
 const AUSGESCHLOSSEN = '[data-notr], .notr, script, style, textarea, code';
 
 export const norm = (t) => String(t).replace(/\s+/g, ' ').trim();
+
+const EN_ZAHL = new Map();
+const enZahl = (nachkomma) => {
+  let f = EN_ZAHL.get(nachkomma);
+  if (!f) EN_ZAHL.set(nachkomma, (f = new Intl.NumberFormat('en-US', { minimumFractionDigits: nachkomma, maximumFractionDigits: nachkomma })));
+  return f;
+};
+const wert = (ganz, bruch) => Number(ganz.replace(/\./g, '') + '.' + bruch);
+const MONATE = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+/**
+ * German notation inside a message part in English notation: "1.234,56 €" → "€1,234.56",
+ * "19,5" → "19.5", "800.000" → "800,000", "05.12.2026" → "Dec 5, 2026". Text the document
+ * printed is quoted by the messages and never comes here.
+ */
+export function englischeNotation(text) {
+  // One pass: a converted figure is never read again as German. A figure stands on its own:
+  // after a space, a bracket, a quote or an operator, never inside a word such as "R-1.234".
+  return String(text).replace(
+    /(^|[\s(„“"'=×+:;])(?:(-|−)?(\d{1,3}(?:\.\d{3})+|\d+),(\d+)(\s?€)?|(\d{2})\.(\d{2})\.(\d{4})|(-|−)?(\d{1,3}(?:\.\d{3})+)(\s?€)?)(?!\d|[.,]\d)/g,
+    (m, vor, minus, ganz, bruch, euro, t, mo, j, minus2, tausend, euro2) => {
+      if (bruch !== undefined) {
+        const zahl = enZahl(bruch.length).format(wert(ganz, bruch));
+        return vor + (minus ? '-' : '') + (euro ? '€' : '') + zahl;
+      }
+      if (j !== undefined) {
+        const monat = Number(mo);
+        return monat >= 1 && monat <= 12 && Number(t) >= 1 && Number(t) <= 31 ? vor + MONATE[monat - 1] + ' ' + Number(t) + ', ' + j : m;
+      }
+      return vor + (minus2 ? '-' : '') + (euro2 ? '€' : '') + enZahl(0).format(Number(tausend.replace(/\./g, '')));
+    });
+}
 const regexTeil = (t) => t.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 /** Builds the exact table and the weighted pattern list from a dictionary. */
@@ -34,6 +66,9 @@ export function baueTabellen(woerter) {
       muster.push({
         re: new RegExp('^' + stuecke.map(regexTeil).join('([\\s\\S]*?)') + '$', 'u'),
         en,
+        // A part between quotes (German „…“ in the key, or “…” in the English text) is the
+        // document's own text, a label the user looks for in the document: it stays as printed.
+        zitiert: stuecke.slice(0, -1).map((st, i) => (/„$/.test(st) && /^“/.test(stuecke[i + 1])) || String(en).includes('“{' + i + '}”')),
         schluessel: k,
         teile: stuecke.length - 1,
         gewicht: k.length - 3 * (stuecke.length - 1),
@@ -70,7 +105,8 @@ export function uebersetzer(woerter, aktiv) {
         if (!mm) continue;
         const kandidat = p.en.replace(/\{(\d+)\}/g, (_, i) => {
           const teil = mm[Number(i) + 1];
-          return teil === undefined ? '' : tr(teil, tiefe + 1);
+          if (teil === undefined) return '';
+          return p.zitiert[Number(i)] ? teil : englischeNotation(tr(teil, tiefe + 1));
         });
         if (kandidat !== k) {
           erg = kandidat;
@@ -109,7 +145,8 @@ export function uebersetzer(woerter, aktiv) {
       if (exakt.has(k)) t = exakt.get(k);
       else if (folge.every((n, i) => n === i) && stellen.has(offen)) t = stellen.get(offen);
     }
-    return t.replace(/\{(\d+)\}/g, (m, i) => (Number(i) < werte.length ? String(werte[Number(i)]) : m));
+    const einsetzen = (v) => (aktiv && typeof v === 'string' ? englischeNotation(v) : String(v));
+    return t.replace(/\{(\d+)\}/g, (m, i) => (Number(i) < werte.length ? einsetzen(werte[Number(i)]) : m));
   }
 
   const istAusgeschlossen = (el) => !!(el && el.closest && el.closest(AUSGESCHLOSSEN));

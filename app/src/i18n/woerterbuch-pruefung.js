@@ -82,8 +82,6 @@ export const PRUEFUNG = Object.freeze({
   'Gesamtbetrag (z. B. „Gesamtbetrag“, „Rechnungsbetrag“, „Brutto“) nicht gefunden.':
     'Total amount (e.g. “Gesamtbetrag”, “Rechnungsbetrag”, “Brutto”, “Total”) not found.',
   'Empfängeranschrift nicht erkannt.': "Recipient's address not recognised.",
-  'Die Rechnung kündigt einen Lastschrifteinzug an („{*}“). Tarvelo kann als Zahlungsart nur eine Überweisung ausweisen; bitte die Rechnung ohne Lastschrift-Hinweis erstellen oder die E-Rechnung anders erzeugen.':
-    'The invoice announces a direct debit (“{0}”). Tarvelo can only state a bank transfer as the payment method; please write the invoice without the direct-debit note or produce the e-invoice another way.',
   'Empfängeranschrift nicht eindeutig: Vor der Positionstabelle stehen mehrere Anschriften („{*}“ und „{*}“). Bitte die eigene Anschrift in Kopf- oder Fußzeile bzw. als Absenderzeile mit „·“ schreiben oder über der Empfängeranschrift „Rechnungsempfänger“ angeben.':
     "Recipient's address not clear: there are several addresses before the table of line items (“{0}” and “{1}”). Please write your own address in the header or footer or as a sender line with “·”, or put “Rechnungsempfänger” (invoice recipient) above the recipient's address.",
   'Empfängeranschrift nicht erkannt: Die Anschrift „{*}“ vor der Positionstabelle ist offenbar die eigene (der eigene Name steht auch in Kopf- oder Fußzeile bzw. in den Firmendaten, oder Telefon, E-Mail oder Bankverbindung stehen dabei). Bitte die Anschrift des Kunden über die Positionstabelle schreiben, am besten unter „Rechnungsempfänger“.':
@@ -123,14 +121,14 @@ export const PRUEFUNG = Object.freeze({
     'Several tax rates: the assignment to the line items is not clear. Please give the rate in the description, e.g. “(7 %)”.',
   'Rabatt bzw. Zuschlag auf die ganze Rechnung bei mehreren Steuersätzen unterstützt das Werkzeug noch nicht. Bitte je Steuersatz als eigene Position ausweisen.':
     'An allowance or charge on the whole invoice with several tax rates is not supported yet. Please show it as a line item of its own per tax rate.',
-  '{*}: {*} % von {*} sind {*}, im Dokument steht {*}.': '{0}: {1} % of {2} is {3}, the document says {4}.',
+  '{*}: {*} % von {*} sind {*}, im Dokument steht {*}.': '“{0}”: {1} % of {2} is {3}, the document says {4}.',
   'Die Rechnung lässt sich nicht nachrechnen: {*}': 'The invoice cannot be recomputed: {0}',
-  '{*}: berechnet {*} (Positionen {*}), im Dokument {*}.': '{0}: computed {1} (line items {2}), in the document {3}.',
-  '{*}: berechnet {*}, im Dokument {*}.': '{0}: computed {1}, in the document {2}.',
+  '{*}: berechnet {*} (Positionen {*}), im Dokument {*}.': '“{0}”: computed {1} (line items {2}), in the document {3}.',
+  '{*}: berechnet {*}, im Dokument {*}.': '“{0}”: computed {1}, in the document {2}.',
   'Gesamtbetrag: berechnet {*}, im Dokument {*}.': 'Total amount: computed {0}, in the document {1}.',
   'Gesamtbetrag: berechnet {*}, im Dokument {*}. Für Schlussrechnungen gilt: erst den vollen Rechnungsbetrag (netto + Umsatzsteuer) ausweisen, dann die bereits gezahlten Abschläge brutto abziehen.':
     'Total amount: computed {0}, in the document {1}. For final invoices: first show the full invoice amount (net + VAT), then deduct the prepayments already made, gross.',
-  '{*}: {*} − bereits gezahlt {*} = {*}, im Dokument {*}.': '{0}: {1} − already paid {2} = {3}, in the document {4}.',
+  '{*}: {*} − bereits gezahlt {*} = {*}, im Dokument {*}.': '“{0}”: {1} − already paid {2} = {3}, in the document {4}.',
   'Die bereits gezahlten Beträge ({*}) sind höher als der Rechnungsbetrag ({*}). Bitte die Schlussrechnung prüfen.':
     'The amounts already paid ({0}) are higher than the invoice amount ({1}). Please check the final invoice.',
   'Unbekannter Empfängertyp: {*}': 'Unknown recipient type: {0}',

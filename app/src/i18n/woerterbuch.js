@@ -4,10 +4,13 @@
 import { PRUEFUNG } from './woerterbuch-pruefung.js';
 import { DATEIEN } from './woerterbuch-dateien.js';
 import { ABLAUF } from './woerterbuch-ablauf.js';
+import { SEITE } from './woerterbuch-seite.js';
+import { VORLAGE } from './woerterbuch-vorlage.js';
 import { STAPEL } from './woerterbuch-stapel.js';
 import { ERKENNUNG } from './woerterbuch-erkennung.js';
 import { PANEL } from './woerterbuch-panel.js';
 import { ABSENDER } from './woerterbuch-absender.js';
+import { ZAHLUNG } from './woerterbuch-zahlung.js';
 
 const RAHMEN = {
   // Frame and tabs
@@ -388,4 +391,4 @@ const RAHMEN = {
   'Fehler {*}': 'Error {0}',
 };
 
-export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...STAPEL, ...PANEL, ...ABSENDER, ...ERKENNUNG });
+export const EN = Object.freeze({ ...RAHMEN, ...PRUEFUNG, ...DATEIEN, ...ABLAUF, ...VORLAGE, ...STAPEL, ...PANEL, ...ABSENDER, ...ERKENNUNG, ...ZAHLUNG, ...SEITE });

@@ -1,13 +1,12 @@
 // Building the result files of one invoice in memory: the CII XML, the ZUGFeRD PDF read
 // back as a self-check, and the additional XRechnung where the data suffice.
 import { berechne, ciiXml, pruefe, embedZugferd, extractEmbedded, pdfInfo } from '../core/index.js';
-import { xrZusatzAn } from './sicherung.js';
+import { xrZusatzAn } from './speicher.js';
 import { stammLaden } from './stamm.js';
+import { original } from './dateiname.js';
+import { PRG } from './programm.js';
 
-const OFFICE_ENDE = /\.(docx|xlsx|xlsm|odt|ods|doc|xls|rtf)$/i;
-
-/** The stem of the result names: the document's name without its office extension. */
-export const original = (name) => String(name ?? '').replace(OFFICE_ENDE, '');
+export { original };
 
 export const SELBSTPRUEFUNG = 'Selbstprüfung der ZUGFeRD-PDF fehlgeschlagen. Bitte die Rechnung erneut verarbeiten.';
 
@@ -47,18 +46,31 @@ export function kaeuferReferenz(inv) {
   return null;
 }
 
+/**
+ * The result names of a job. In the browser edition the results land beside what the user
+ * dropped (the download folder): a result never takes the name of a dropped file, or the
+ * browser would add "(1)" or the user's own PDF/A would be replaced; it gets " ZUGFeRD" or
+ * " XRechnung" before its extension instead.
+ */
+export function ergebnisNamen(a, imProgramm = PRG.da) {
+  const stamm = original(a.docx?.name ?? (a.inv?.nr || 'Rechnung'));
+  const belegt = new Set([a.docx?.name, a.pdf?.name].filter(Boolean).map((n) => String(n).toLowerCase()));
+  const frei = (name, zusatz, endung) => (!imProgramm && belegt.has((name + endung).toLowerCase()) ? name + ' ' + zusatz + endung : name + endung);
+  return { stamm, pdf: frei(stamm, 'ZUGFeRD', '.pdf'), xml: frei(stamm, 'XRechnung', '.xml') };
+}
+
 /** Builds and self-checks the result files of a job; stores nothing. */
 export async function bauErgebnis(a, { jetzt } = {}) {
   const inv = a.inv;
   const s = a.stamm ?? stammLaden();
   const c = berechne(inv);
-  const stamm = original(a.docx?.name ?? (inv.nr || 'Rechnung'));
+  const namen = ergebnisNamen(a);
   const dateien = [];
   const bericht = { dateien: [], pdfa: '', xmlZurueck: false, xrZusatz: null, xrFehlt: [] };
   const xml = ciiXml(inv, s);
   let eingebettet = xml;
   if (inv.format === 'xrechnung') {
-    dateien.push({ name: stamm + '.xml', data: xml, type: 'application/xml', txt: 'XRechnung, zum Hochladen ins Portal' });
+    dateien.push({ name: namen.xml, data: xml, type: 'application/xml', txt: 'XRechnung, zum Hochladen ins Portal' });
     eingebettet = ciiXml({ ...inv, format: 'zugferd' }, s);
   }
   const pdf = await embedZugferd(a.pdfU8, eingebettet, { zuPdfA: !!a.zuPdfA, ...(jetzt ? { date: jetzt } : {}) });
@@ -72,7 +84,7 @@ export async function bauErgebnis(a, { jetzt } = {}) {
     info = null;
   }
   if (!info || info.part !== 3 || !info.hasAF || zurueck !== eingebettet) throw new Error(SELBSTPRUEFUNG);
-  dateien.push({ name: stamm + '.pdf', data: pdf, type: 'application/pdf', txt: 'ZUGFeRD-PDF mit XML' });
+  dateien.push({ name: namen.pdf, data: pdf, type: 'application/pdf', txt: 'ZUGFeRD-PDF mit XML' });
   bericht.pdfa = String(info.part) + (info.conf ?? '');
   bericht.xmlZurueck = true;
   let status = inv.format === 'xrechnung' ? 'XRechnung + ZUGFeRD-PDF erstellt' : 'ZUGFeRD-PDF fertig';
@@ -82,7 +94,7 @@ export async function bauErgebnis(a, { jetzt } = {}) {
     const xr = { ...inv, format: 'xrechnung', kaeuferreferenz: ref ? ref.ref : '' };
     const v = pruefe(xr, s);
     if (!v.err.length) {
-      dateien.push({ name: stamm + '.xml', data: ciiXml(xr, s), type: 'application/xml', txt: 'XRechnung, zusätzlich' });
+      dateien.push({ name: namen.xml, data: ciiXml(xr, s), type: 'application/xml', txt: 'XRechnung, zusätzlich' });
       bericht.xrZusatz = ref;
       status = 'ZUGFeRD-PDF fertig, XRechnung zusätzlich';
     } else {

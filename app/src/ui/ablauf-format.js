@@ -1,7 +1,7 @@
 // Numbers, amounts, prices, quantities and units as the interface shows them: German
 // notation, or English when the interface speaks English. Documents keep their own.
 import { LANG } from '../i18n/index.js';
-import { fmtDE, fmtEUR } from '../core/index.js';
+import { fmtDE, fmtEUR, dDE } from '../core/index.js';
 
 /** English names of the unit names the recognition gives. */
 export const EINHEIT_EN = Object.freeze({
@@ -49,7 +49,15 @@ export function anzeigeFormate(sprache) {
     const s = String(t ?? '');
     return en && Object.hasOwn(EINHEIT_EN, s) ? EINHEIT_EN[s] : s;
   };
-  return { zahlUI, eurUI, preisUI, mengeUI, einheitUI };
+  // Dates of the record (ISO) as the interface writes them: 05.12.2026, or Dec 5, 2026.
+  const MONATE = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+  const datumUI = (iso) => {
+    if (!iso) return '–';
+    const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(iso));
+    if (!m) return String(iso);
+    return en ? MONATE[Number(m[2]) - 1] + ' ' + Number(m[3]) + ', ' + m[1] : dDE(iso);
+  };
+  return { zahlUI, eurUI, preisUI, mengeUI, einheitUI, datumUI };
 }
 
-export const { zahlUI, eurUI, preisUI, mengeUI, einheitUI } = anzeigeFormate(LANG);
+export const { zahlUI, eurUI, preisUI, mengeUI, einheitUI, datumUI } = anzeigeFormate(LANG);

@@ -1,9 +1,11 @@
 // The card of one invoice on the conversion tab: what was read, what was recomputed,
 // what is wrong, and the one button that builds and stores the e-invoice.
-import { berechne, dDE, ibanFmt } from '../core/index.js';
+import { berechne, ibanFmt } from '../core/index.js';
 import { esc } from './basis.js';
-import { eurUI, zahlUI } from './ablauf-format.js';
+import { eurUI, zahlUI, datumUI } from './ablauf-format.js';
 import { posTabelle, sonderPunkte, typLabel, steuerZeile } from './bericht.js';
+import { programmName as programm } from './programm.js';
+import { KEINE_E_RECHNUNG, DANN_ERNEUT, naechsterSchritt } from './ablauf-urteil.js';
 
 /**
  * What other parts of the page add to a card: `fehlerbericht` (job, errors, warnings) gives
@@ -15,17 +17,7 @@ export const KARTE_HAKEN = { fehlerbericht: null, korrKopie: null };
 // What the card's button does; set by the workflow (kept here to avoid an import cycle).
 export const KARTE_AKTION = { erzeuge: null };
 
-const datum = (iso) => {
-  try { return iso ? dDE(iso) : '–'; } catch { return String(iso); }
-};
-
-function programm(a) {
-  if (a.motorName) return a.motorName;
-  const n = a.docx?.name ?? '';
-  if (/\.(odt|ods)$/i.test(n)) return 'LibreOffice/OpenOffice';
-  if (/\.(xlsx|xlsm|xls|ods)$/i.test(n)) return 'Excel';
-  return 'Word';
-}
+const datum = (iso) => datumUI(iso);
 
 const msgs = (art, mark, liste) => liste.map((t) => '<div class="msg ' + art + '">' + esc(mark + ' ' + t) + '</div>').join('');
 
@@ -47,14 +39,24 @@ function karteHolen(a) {
   return a.el;
 }
 
-/** A short state of the card while the job is worked on. */
+const dateiName = (a) => a.docx?.name ?? a.pdf?.name ?? '';
+
+/** A short state of the card while the job waits or is worked on; the file's name from the first moment. */
 export function statusKarte(a, text, nr = '') {
   const el = karteHolen(a);
+  el.setAttribute('aria-busy', 'true');
   el.innerHTML = '<h2>' + (nr ? esc('Rechnung ') + '<span data-notr>' + esc(nr) + '</span> ' : '')
-    + '<small class="hint" data-notr>' + esc(a.docx?.name ?? '') + '</small></h2><p class="hint">⏳ ' + esc(text) + '</p>';
+    + '<small class="hint" data-notr>' + esc(dateiName(a)) + '</small></h2><p class="hint">⏳ ' + esc(text) + '</p>';
 }
 
-function fakten(a) {
+/** The card of a job that waits for its turn: "wartet (3 von 6)". */
+export const wartetKarte = (a, n, von) => statusKarte(a, 'wartet (' + n + ' von ' + von + ')');
+
+/** The verdict of a refused card: no e-invoice, and the one step to take. */
+export const urteilHtml = (err) => '<p class="urteil"><b>' + esc(KEINE_E_RECHNUNG) + '</b> <span>'
+  + esc(naechsterSchritt(err) + DANN_ERNEUT) + '</span></p>';
+
+function fakten(a, abgelehnt) {
   const inv = a.inv;
   const k = inv.kunde ?? {};
   const erg = inv.format === 'xrechnung' ? 'XRechnung-XML' : inv.format === 'pdf' ? 'nur PDF' : 'ZUGFeRD-PDF';
@@ -63,7 +65,8 @@ function fakten(a) {
     + f('Empfänger', '<span data-notr>' + esc(k.name ?? '') + '</span><br><small>' + esc(typLabel(inv)) + '</small>')
     + f('Datum · fällig', esc(datum(inv.datum) + ' · ' + datum(inv.faellig)))
     + f('Leistungszeitraum', esc(datum(inv.von) + (inv.bis && inv.bis !== inv.von ? ' – ' + datum(inv.bis) : '')))
-    + f('Ergebnis', esc(erg) + (k.leitwegId ? '<br><small data-notr>' + esc(k.leitwegId) + '</small>' : ''))
+    // A refused invoice has no result: the box would promise one.
+    + (abgelehnt ? '' : f('Ergebnis', esc(erg) + (k.leitwegId ? '<br><small data-notr>' + esc(k.leitwegId) + '</small>' : '')))
     + '</div>';
 }
 
@@ -92,24 +95,27 @@ function summen(inv) {
   h += z('Nettobetrag', c.netto);
   for (const g of c.steuer) h += z(steuerZeile(g, inv), g.betrag);
   h += z('Gesamtbetrag', c.brutto, true);
-  if (c.vorausbezahlt > 0) {
-    h += z('abzgl. bereits gezahlt', c.vorausbezahlt);
-    h += z('Zahlbetrag', c.zahlbetrag, true);
-  }
-  const punkte = sonderPunkte(inv, c).map((p) => '<div class="msg info">' + esc(p) + '</div>').join('');
+  if (c.vorausbezahlt > 0) h += z('abzgl. bereits gezahlt', c.vorausbezahlt);
+  if (c.bezahlt > 0) h += z('bereits bezahlt', c.bezahlt);
+  if (c.gezahlt > 0) h += z('Zahlbetrag', c.zahlbetrag, true);
+  // The special points; the check summary repeats them once the invoice is stored, so they go then.
+  const punkte = sonderPunkte(inv, c).map((p) => '<div class="msg info sonder">' + esc(p) + '</div>').join('');
   return '<table class="summen">' + h + '</table>' + punkte;
 }
 
 /** Draws the job's card from its state, its errors and its warnings. */
 export function zeige(a, err = [], warn = []) {
   const el = karteHolen(a);
+  el.removeAttribute('aria-busy');
   if (!a.docx) {
     el.innerHTML = '<h2 data-notr>' + esc(a.pdf?.name ?? '') + '</h2><div class="msg info">'
       + 'Die PDF ist da. Jetzt noch die passende <b>DOCX bzw. XLSX</b> dazuziehen. Aus ihr liest das Werkzeug die Rechnungsdaten.</div>';
     return;
   }
+  const abgelehnt = err.length > 0;
   let h = kopf(a);
-  if (a.inv?.nr) h += fakten(a);
+  if (abgelehnt) h += urteilHtml(err);
+  if (a.inv?.nr) h += fakten(a, abgelehnt);
   if (a.stamm) h += absenderZeile(a);
   if (a.inv) h += posTabelle(a.inv);
   if (a.inv && !err.length) h += summen(a.inv);
@@ -132,7 +138,9 @@ export function zeige(a, err = [], warn = []) {
         + '<div class="row"><button type="button" class="btn" data-erzeuge' + (bestaetigen ? ' disabled' : '') + '>' + esc(text) + '</button></div></div>';
     }
   }
-  h += '<div class="erg"></div>';
+  h += '<div class="erg" tabindex="-1"></div>';
+  // Kept in German: the card can be drawn again after the page reloads in another language.
+  a.karteHtml = h;
   el.innerHTML = h;
   const knopf = el.querySelector('[data-erzeuge]');
   const haken = el.querySelector('[data-bestaetigt]');

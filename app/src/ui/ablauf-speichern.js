@@ -1,109 +1,18 @@
-// Storing the results: through the host into INPUT/OUTPUT, into the folder chosen in the
-// browser edition (asking before a file is replaced), or as a download; then the book entry.
+// The card's button: build the results, store them, write the book entry and show the
+// check summary. Storing a single file lives in ablegen.js.
 import { esc } from './basis.js';
-import { api } from './api.js';
-import { frage, toast } from './dialog.js';
 import { PRG } from './programm.js';
-import { ORDNER } from './ordner.js';
+import { speichere, speichereBericht, ablageHtml, ordnerErlaubnis, NOTIZEN } from './ablegen.js';
 import { load, save } from './speicher.js';
 import { HAKEN } from './haken.js';
 import { bauErgebnis } from './ablauf-ergebnis.js';
 import { KARTE_HAKEN } from './ablauf-karte.js';
 import { pruefbericht } from './bericht.js';
-import { xrNotizHtml } from './bericht-seite.js';
+import { xrNotizHtml, rechnungsberichtHtml, berichtName } from './bericht-seite.js';
+import { kundeUebernehmen } from './ablauf-verarbeite.js';
+import { ansagen } from './ansage.js';
 
-/** Notes of the files stored since they were last shown: {name, ok, text}. */
-export const NOTIZEN = [];
-
-const notiz = (name, ok, text) => { NOTIZEN.push({ name, ok, text }); return ok; };
-const meldung = (e) => (e && e.message ? e.message : String(e));
-
-function download(name, daten, typ) {
-  const url = URL.createObjectURL(new Blob([daten], { type: typ }));
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = name;
-  a.style.display = 'none';
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 4000);
-}
-
-async function gibtEs(ordner, name) {
-  try {
-    await ordner.getFileHandle(name);
-    return true;
-  } catch (e) {
-    if (e && e.name === 'NotFoundError') return false;
-    throw e;
-  }
-}
-
-/** Stores one file; records a note and tells whether the file was stored. */
-export async function speichere(name, daten, typ) {
-  if (PRG.da) {
-    const eingang = /\.docx$/i.test(name);
-    const pfad = 'api/ausgang?name=' + encodeURIComponent(name) + (eingang ? '&ziel=eingang' : '');
-    try {
-      await api(pfad, { method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: daten });
-      return notiz(name, true, eingang ? 'gespeichert in INPUT' : 'gespeichert in OUTPUT');
-    } catch (e) {
-      return notiz(name, false, meldung(e));
-    }
-  }
-  const ordner = ORDNER.handle;
-  if (ordner) {
-    let recht = 'denied';
-    try { recht = await ordner.queryPermission({ mode: 'readwrite' }); } catch { recht = 'denied'; }
-    if (recht === 'granted') {
-      try {
-        if (await gibtEs(ordner, name)) {
-          const ja = await frage('Im Ordner „' + ordner.name + '“ gibt es „' + name + '“ schon.\n\nÜberschreiben? Eine bereits versendete Rechnung darf nicht ersetzt werden (GoBD).');
-          if (!ja) return notiz(name, false, 'nicht gespeichert (Datei existiert bereits)');
-        }
-        const h = await ordner.getFileHandle(name, { create: true });
-        const w = await h.createWritable();
-        await w.write(new Blob([daten], { type: typ }));
-        await w.close();
-        return notiz(name, true, 'gespeichert in „' + ordner.name + '“');
-      } catch (e) {
-        notiz(name, false, 'Speichern im Ordner fehlgeschlagen (' + meldung(e) + '). Die Datei wurde stattdessen heruntergeladen.');
-      }
-    } else {
-      notiz(name, false, 'keine Erlaubnis für den Ordner. Die Datei wurde stattdessen heruntergeladen.');
-    }
-    download(name, daten, typ);
-    return true;
-  }
-  download(name, daten, typ);
-  return notiz(name, true, 'in den Download-Ordner geladen');
-}
-
-/** The pending notes as message boxes; the list is cleared. */
-export function ablageHtml() {
-  const h = NOTIZEN.map((n) => '<div class="msg ' + (n.ok ? 'ok' : 'warn') + '">' + (n.ok ? '✓' : '!') + ' <b data-notr>'
-    + esc(n.name) + '</b> – ' + esc(n.text) + '</div>').join('');
-  NOTIZEN.length = 0;
-  return h;
-}
-
-/** Asks once for write access to the chosen folder (browser edition); true when granted or not needed. */
-export async function ordnerErlaubnis() {
-  if (PRG.da || !ORDNER.handle) return true;
-  try {
-    return (await ORDNER.handle.requestPermission({ mode: 'readwrite' })) === 'granted';
-  } catch {
-    return false;
-  }
-}
-
-/** Stores one file outside the workflow and shows the notes as a toast. */
-export async function speichernMeldung(name, daten, typ) {
-  await ordnerErlaubnis();
-  await speichere(name, daten, typ);
-  toast(ablageHtml());
-}
+export { speichere, ablageHtml, ordnerErlaubnis, speichernMeldung, NOTIZEN } from './ablegen.js';
 
 /** Writes the outgoing book entry of an invoice (one per number, newest first). */
 export function buchEintrag(inv, c, status, xml) {
@@ -127,22 +36,42 @@ export function buchEintrag(inv, c, status, xml) {
   return liste[0];
 }
 
+const meldung = (e) => (e && e.message ? e.message : String(e));
+
+const WEITER_NICHTS = 'Bitte den genannten Grund beheben (eine gleichnamige Datei in OUTPUT zum Beispiel umbenennen oder verschieben) und dann erneut speichern.';
+const WEITER_TEIL = 'Bitte den genannten Grund beheben und dann erneut speichern; schon gespeicherte Dateien werden dabei nicht überschrieben.';
+
 const SCHLUSS = {
   zugferd: 'Diese ZUGFeRD-PDF versenden und unverändert archivieren.',
   xrechnung: 'Das XML ist die Rechnung. Reiche es über das Portal des Auftraggebers ein. Die mitgespeicherte ZUGFeRD-PDF (ebenfalls mit XML) kannst du als Lesekopie beilegen; manche Portale nehmen auch sie an.',
 };
+
+/** Program mode: the check report of a single conversion goes to OUTPUT\\Prüfberichte, as the batch's do. */
+async function berichtAblegen(a, r) {
+  if (!PRG.da) return;
+  const name = berichtName(a.docx?.name ?? a.inv?.nr ?? 'Rechnung');
+  const html = rechnungsberichtHtml({ a, erg: r, ok: true, warn: a.warn ?? [], probleme: [], berichtDatei: name });
+  await speichereBericht(name, html);
+}
 
 /** The card's button: build, store, record and report. */
 export async function erzeugeE(a) {
   const el = a.el;
   const knopf = el?.querySelector('[data-erzeuge]');
   const erg = el?.querySelector('.erg');
-  const zeigen = (html) => { if (erg) erg.innerHTML = html; };
+  const zeigen = (html) => {
+    if (!erg) return;
+    erg.innerHTML = html;
+    a.ergHtml = html;
+    // The result is where the reader goes next: the focus follows it.
+    erg.focus?.({ preventScroll: false });
+  };
   if (knopf?.disabled) return false;
   // Disabled at once: a double click must not store twice; the folder permission is asked within the click.
   if (knopf) knopf.disabled = true;
   if (!PRG.da) await ordnerErlaubnis();
   NOTIZEN.length = 0;
+  const nr = a.inv?.nr ?? '';
   try {
     const r = await bauErgebnis(a);
     let gespeichert = 0;
@@ -152,21 +81,35 @@ export async function erzeugeE(a) {
       r.bericht.dateien.push({ name: d.name, txt: d.txt });
     }
     if (gespeichert < r.dateien.length) {
-      zeigen(ablageHtml() + '<div class="msg warn">' + esc(gespeichert ? 'Nicht alle Dateien wurden gespeichert.' : 'Nichts geändert.') + '</div>');
+      const text = gespeichert ? 'Nicht alle Dateien wurden gespeichert.' : 'Nichts geändert.';
+      // What to do next: the reason stands in the note above; the button stays for a new try.
+      const weiter = gespeichert ? WEITER_TEIL : WEITER_NICHTS;
+      zeigen(ablageHtml() + '<div class="msg warn">' + esc(text) + ' <span>' + esc(weiter) + '</span></div>');
+      ansagen('Rechnung ' + nr + ': ' + text);
       if (knopf) knopf.disabled = false;
       return false;
     }
     buchEintrag(a.inv, r.c, r.status, r.xml);
+    try { HAKEN.bericht(a.inv.nr, rechnungsberichtHtml({ a, erg: r })); } catch (e) { console.error(e); }
     a.fertig = true;
     a.ergebnis = r;
+    await berichtAblegen(a, r);
+    if (kundeUebernehmen(a)) {
+      const k = el?.querySelector('.absender');
+      if (k && a.kundeNeu) k.insertAdjacentHTML('beforeend', ' · ' + esc('Empfänger automatisch übernommen'));
+    }
+    // The check summary names the totals, the special points and the archiving rule; the card keeps them once.
+    el?.querySelectorAll?.('.sonder, table.summen').forEach((x) => x.remove());
     const schluss = a.inv.format === 'xrechnung' ? '<div class="msg info">' + esc(SCHLUSS.xrechnung) + '</div>'
       : r.bericht.xrZusatz ? xrNotizHtml() : '<div class="msg info">' + esc(SCHLUSS.zugferd) + '</div>';
-    zeigen(ablageHtml() + schluss + pruefbericht(a, a.inv, r.c, r.bericht));
+    zeigen(ablageHtml() + schluss + pruefbericht(a, a.inv, r.c, r.bericht, { ohneArchiv: true }));
     el?.querySelector('.aktion')?.remove();
+    ansagen('✓ Rechnung ' + nr + ' gespeichert.');
     return true;
   } catch (e) {
     const fb = KARTE_HAKEN.fehlerbericht ? KARTE_HAKEN.fehlerbericht({ ...a, id: a.id + 'x' }, [meldung(e)], []) || '' : '';
     zeigen(ablageHtml() + '<div class="msg err">' + esc('✕ ' + meldung(e)) + '</div>' + fb);
+    ansagen('✕ Rechnung ' + nr + ': ' + meldung(e));
     if (knopf) knopf.disabled = false;
     return false;
   }

@@ -1,12 +1,16 @@
 // Every call to the host goes through `api`: relative paths resolve below the token base.
 import { T } from '../i18n/index.js';
 
+export const VERBINDUNG_WEG = 'Das Programm antwortet nicht: Die Verbindung zu Tarvelo ist unterbrochen. Bitte prüfen, ob Tarvelo noch läuft, und es sonst neu starten.';
+export const ABGELEHNT = 'Das Programm hat die Anfrage abgelehnt (Fehler {0}). Bitte es noch einmal versuchen; hilft das nicht, Tarvelo neu starten.';
+
 export async function api(pfad, opt = {}) {
   let antwort;
   try {
     antwort = await fetch(pfad, { cache: 'no-store', ...opt });
-  } catch (e) {
-    throw new Error(T('Das Programm antwortet nicht: {0}', e.message || String(e)));
+  } catch {
+    // The browser's own text ("Failed to fetch") says nothing to the user: ours says what to do.
+    throw new Error(T(VERBINDUNG_WEG));
   }
   if (!antwort.ok) {
     let text = '';
@@ -14,7 +18,7 @@ export async function api(pfad, opt = {}) {
       const j = await antwort.json();
       if (j && typeof j.fehler === 'string') text = j.fehler;
     } catch { /* not JSON: the status number speaks */ }
-    const f = new Error(text || T('Fehler {0}', antwort.status));
+    const f = new Error(text || T(ABGELEHNT, antwort.status));
     f.status = antwort.status;
     throw f;
   }

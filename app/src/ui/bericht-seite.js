@@ -6,7 +6,7 @@ import { esc, VER, PRODUKT, HERSTELLER_ZEILE, LOGO_VANDREL } from './basis.js';
 import { farben, designLaden } from './design.js';
 import { zustimmungsVermerk } from './zustimmung.js';
 import { eurUI } from './ablauf-format.js';
-import { original } from './ablauf-ergebnis.js';
+import { original } from './dateiname.js';
 import { pruefbericht, posTabelle, ERSTELLER } from './bericht.js';
 
 /** The maker's line and web address in the report footer. */
@@ -31,7 +31,7 @@ export const berichtName = (dokName) => original(dokName) + ' - Prüfbericht.htm
 
 function stil(f) {
   return ':root{--acc:' + f.acc + ';--acc-d:' + f.accD + ';--acc-l:' + f.accL
-    + ';--ok:#2f7d4f;--warn:#a8650b;--err:#b3261e;--line:#dfe3e8;--mut:#6b7178;--bg:#f7f8fa;--ink:#24282d}'
+    + ';--ok:#2f7d4f;--warn:#8a5700;--err:#b3261e;--line:#dfe3e8;--mut:#6b7178;--bg:#f7f8fa;--ink:#24282d}'
     + '*{box-sizing:border-box}body{margin:0;background:var(--bg);color:var(--ink);font:14px/1.5 "Segoe UI",Arial,sans-serif}'
     + '.seite{max-width:960px;margin:0 auto;padding:24px}'
     + 'header{display:flex;align-items:center;gap:14px;border-bottom:3px solid var(--acc);padding-bottom:12px;margin-bottom:18px}'

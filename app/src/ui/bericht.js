@@ -1,9 +1,10 @@
 // What the check of one invoice found, as the summary card, the special points and the
 // positions table; shared by the invoice card, the batch and the report pages.
-import { EMPF, dDE, ibanFmt, parseDec } from '../core/index.js';
+import { EMPF, ibanFmt, parseDec } from '../core/index.js';
 import { tr } from '../i18n/index.js';
 import { esc } from './basis.js';
-import { zahlUI, eurUI, preisUI, mengeUI, einheitUI } from './ablauf-format.js';
+import { zahlUI, eurUI, preisUI, mengeUI, einheitUI, datumUI } from './ablauf-format.js';
+import { zahlartPunkt } from './zahlart-text.js';
 
 /** Invoice kinds by type code. */
 export const RART = Object.freeze({
@@ -32,9 +33,7 @@ export function typLabel(inv) {
 
 export const skontoText = (s) => zahlUI(Number(s.prozent), 0, 2) + ' % Skonto bei Zahlung innerhalb von ' + s.tage + ' Tagen';
 
-const datum = (iso) => {
-  try { return iso ? dDE(iso) : '–'; } catch { return String(iso); }
-};
+const datum = (iso) => datumUI(iso);
 
 /** The tax line "MwSt. 19 %" with its category note. */
 export const steuerZeile = (g, inv) => 'MwSt. ' + zahlUI(g.rate, 0, 2) + ' %' + steuerZusatz(g.cat, inv);
@@ -48,6 +47,8 @@ export function sonderPunkte(inv, c) {
   for (const s of inv.skonto ?? []) p.push('Skonto maschinenlesbar im XML: ' + skontoText(s));
   const typ = String(inv.typ ?? '');
   if (['326', '875', '876', '877'].includes(typ)) p.push('Rechnungsart: ' + RART[typ] + ' (Code ' + typ + ')');
+  const zahlart = zahlartPunkt(inv, c);
+  if (zahlart) p.push(zahlart);
   if (c.vorausbezahlt > 0) {
     p.push('Bereits gezahlte Abschläge/Anzahlungen ' + eurUI(c.vorausbezahlt) + ' abgezogen, Zahlbetrag ' + eurUI(c.zahlbetrag)
       + ' (im XML als BT-113/BT-115, Einzelheiten als Hinweis)');
@@ -96,10 +97,9 @@ export function betragsZeilen(inv, c) {
   const nw = (t) => (t.length <= 32 ? '<span class="nw">' + esc(t) + '</span>' : esc(t));
   z.push([nw('Netto ' + eurUI(c.netto)), ...c.steuer.map((g) => nw(steuerZeile(g, inv) + ' ' + eurUI(g.betrag)))].join(esc(' · ')));
   z.push('<b>' + esc('Gesamt ' + eurUI(c.brutto)) + '</b>');
-  if (c.vorausbezahlt > 0) {
-    z.push(esc('abzgl. bereits gezahlt ' + eurUI(c.vorausbezahlt)));
-    z.push('<b>' + esc('Zahlbetrag ' + eurUI(c.zahlbetrag)) + '</b>');
-  }
+  if (c.vorausbezahlt > 0) z.push(esc('abzgl. bereits gezahlt ' + eurUI(c.vorausbezahlt)));
+  if (c.bezahlt > 0) z.push(esc('bereits bezahlt ' + eurUI(c.bezahlt)));
+  if (c.gezahlt > 0) z.push('<b>' + esc('Zahlbetrag ' + eurUI(c.zahlbetrag)) + '</b>');
   return z.join('<br>');
 }
 
@@ -107,7 +107,7 @@ const fakt = (label, wert) => '<div><div class="lbl">' + esc(label) + '</div><di
 const punkt = (text) => '<li>' + esc('✓ ' + text) + '</li>';
 
 /** The summary card of a converted invoice (job, invoice, calculation, report facts). */
-export function pruefbericht(a, inv, c, b = {}) {
+export function pruefbericht(a, inv, c, b = {}, { ohneArchiv = false } = {}) {
   const k = inv.kunde ?? {};
   const s = a.stamm ?? {};
   const titel = '<h2 class="okT">' + esc('✓ Zusammenfassung: Die E-Rechnung passt')
@@ -149,11 +149,15 @@ export function pruefbericht(a, inv, c, b = {}) {
     + (s.ustid ? ', USt-IdNr. ' + s.ustid : '') + (s.iban ? ', IBAN ' + ibanFmt(s.iban) : '')));
   for (const x of sonderPunkte(inv, c)) liste.push(punkt(x));
   if (b.dateien?.length) {
-    liste.push('<li>' + esc('✓ Dateiname unverändert: ') + b.dateien.map((d) => '<span data-notr>' + esc(d.name) + '</span> (' + esc(d.txt) + ')')
+    // A result renamed beside a dropped file of the same name is not "unchanged".
+    const stamm = String(a.docx?.name ?? '').replace(/\.[^.]+$/, '');
+    const gleich = b.dateien.every((d) => String(d.name).replace(/\.[^.]+$/, '') === stamm);
+    liste.push('<li>' + esc(gleich ? '✓ Dateiname unverändert: ' : '✓ Dateinamen: ') + b.dateien.map((d) => '<span data-notr>' + esc(d.name) + '</span> (' + esc(d.txt) + ')')
       .join(esc(' und ')) + '</li>');
   }
+  // On the card the closing note beside the summary already says how to send and keep the file.
   return '<div class="card bericht">' + titel + fakten + '<ul class="punkte">' + liste.join('') + '</ul>'
-    + '<p class="hint">' + esc('Diese Datei unverändert versenden und 8 Jahre archivieren (GoBD).') + '</p></div>';
+    + (ohneArchiv ? '' : '<p class="hint">' + esc('Diese Datei unverändert versenden und 8 Jahre archivieren (GoBD).') + '</p>') + '</div>';
 }
 
 /** Office suites by creator class, as the page names them. */

@@ -13,3 +13,8 @@ export function kurz(name) {
   const erstes = String(name ?? '').trim().split(/[\s,]/)[0] || '';
   return dateiName(erstes) || 'Kunde';
 }
+
+const OFFICE_ENDE = /\.(docx|xlsx|xlsm|odt|ods|doc|xls|rtf)$/i;
+
+/** The stem of the result names: the document's name without its office extension. */
+export const original = (name) => String(name ?? '').replace(OFFICE_ENDE, '');

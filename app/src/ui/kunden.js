@@ -2,7 +2,7 @@
 import { EMPF, LAENDER, LEITWEG_RE } from '../core/index.js';
 import { T } from '../i18n/index.js';
 import { $, esc } from './basis.js';
-import { frage } from './dialog.js';
+import { frageGefahr } from './dialog.js';
 import { load, save } from './speicher.js';
 
 /** Comparison form of a customer name: lower case, only a–z, 0–9, ä, ö, ü, ß kept. */
@@ -164,7 +164,7 @@ export function renderKunden() {
       for (const b of ziel.querySelectorAll('[data-kweg]')) {
         b.addEventListener('click', async () => {
           const k = KUNDEN.liste[Number(b.dataset.kweg)];
-          if (k && await frage(T('Kunden löschen?'))) kundeLoeschen(k.name);
+          if (k && await frageGefahr(T('Kunden löschen?'))) kundeLoeschen(k.name);
         });
       }
     }

@@ -4,6 +4,8 @@ import { T } from '../i18n/index.js';
 import { $, esc, imProgramm, seiteErsetzen } from './basis.js';
 import { api } from './api.js';
 import { herzschlagStarten } from './herzschlag.js';
+import { frageGefahr } from './dialog.js';
+import { HAKEN } from './haken.js';
 
 const EXCEL = /\.(xlsx|xlsm|xls|ods)$/i;
 
@@ -16,6 +18,25 @@ export const PRG = {
     return this.word || this.lo || this.aoo;
   },
 };
+
+const OPEN = /\.(odt|ods)$/i;
+
+/**
+ * The program that makes (or would make) the PDF of a job: the one the host named, else the
+ * one the host will take among those installed (the suite a file was written with first).
+ * Without the host the user makes the PDF in the program the file comes from.
+ */
+export function programmName(a) {
+  if (a?.motorName) return a.motorName;
+  const n = String(a?.docx?.name ?? '');
+  const tabelle = EXCEL.test(n);
+  const ms = tabelle ? 'Excel' : 'Word';
+  if (!PRG.da) return OPEN.test(n) ? 'LibreOffice/OpenOffice' : ms;
+  const reihe = OPEN.test(n) ? [['lo', 'LibreOffice'], ['aoo', 'OpenOffice'], [tabelle ? 'excel' : 'word', ms]]
+    : [[tabelle ? 'excel' : 'word', ms], ['lo', 'LibreOffice'], ['aoo', 'OpenOffice']];
+  const da = reihe.find(([k]) => PRG[k]);
+  return da ? da[1] : 'Office';
+}
 
 // The filing workflow (INPUT list, START) registers itself here and starts with the host.
 const beiHost = [];
@@ -44,6 +65,9 @@ function umwandelnImProgramm() {
 }
 
 async function beenden(knopf) {
+  const offen = HAKEN.ungespeichert();
+  if (offen && !await frageGefahr(T('Noch nicht gespeicherte Rechnungen: {0}. Trotzdem beenden? Sie gehen dabei verloren.', offen), 'Beenden')) return;
+  HAKEN.verlassenErlaubt = true;
   knopf.disabled = true;
   knopf.textContent = T('Wird beendet …');
   try { await api('api/ende', { method: 'POST' }); } catch { /* ending anyway */ }

@@ -1,14 +1,37 @@
 // The page frame: tabs, data-go links, drop zones and the language switch.
 import { LANG, wahl, auto, setzen, T } from '../i18n/index.js';
 import { $ } from './basis.js';
+import { HAKEN } from './haken.js';
 
 /** Shows the section "t-" + key and marks its tab button. */
 export function tab(key) {
   for (const s of document.querySelectorAll('section.tab')) s.classList.toggle('on', s.id === 't-' + key);
-  for (const b of document.querySelectorAll('#nav [data-t]')) b.classList.toggle('on', b.dataset.t === key);
+  for (const b of document.querySelectorAll('#nav [data-t]')) {
+    b.classList.toggle('on', b.dataset.t === key);
+    b.setAttribute('aria-selected', String(b.dataset.t === key));
+  }
+}
+
+/** The tab bar as a tab list for screen readers: each button names and controls its section. */
+export function tabsAuszeichnen() {
+  const nav = $('nav');
+  if (!nav) return;
+  nav.setAttribute('role', 'tablist');
+  for (const b of nav.querySelectorAll('[data-t]')) {
+    const teil = $('t-' + b.dataset.t);
+    b.id = b.id || 'tab-' + b.dataset.t;
+    b.setAttribute('role', 'tab');
+    b.setAttribute('aria-selected', String(b.classList.contains('on')));
+    if (teil) {
+      b.setAttribute('aria-controls', teil.id);
+      teil.setAttribute('role', 'tabpanel');
+      teil.setAttribute('aria-labelledby', b.id);
+    }
+  }
 }
 
 export function tabsVerdrahten() {
+  tabsAuszeichnen();
   for (const b of document.querySelectorAll('#nav [data-t]')) b.addEventListener('click', () => tab(b.dataset.t));
   document.addEventListener('click', (e) => {
     const ziel = e.target.closest?.('[data-go]');
@@ -38,8 +61,16 @@ export function zurXrEinstellung() {
 /** A click opens the file input; a choice or a drop hands the files to `rein`. */
 export function dropZone(zone, eingabe, rein) {
   if (!zone || !eingabe) return;
+  // The zone is the button of the hidden file input: reachable by Tab, opened by Enter or Space.
+  zone.setAttribute('role', 'button');
+  zone.tabIndex = 0;
   zone.addEventListener('click', (e) => {
     if (e.target === eingabe) return;
+    eingabe.click();
+  });
+  zone.addEventListener('keydown', (e) => {
+    if (e.target !== zone || (e.key !== 'Enter' && e.key !== ' ')) return;
+    e.preventDefault();
     eingabe.click();
   });
   eingabe.addEventListener('change', () => {
@@ -61,6 +92,22 @@ export function dropZone(zone, eingabe, rein) {
   });
 }
 
+/**
+ * Keeps the scroll padding at the height of the sticky header, so that whatever gets the
+ * focus is scrolled clear of it (the header wraps on narrow windows and is static when low).
+ */
+export function kopfAbstand() {
+  const kopf = $('kopf');
+  if (!kopf || typeof ResizeObserver === 'undefined') return;
+  const setzen = () => {
+    const klebt = getComputedStyle(kopf).position === 'sticky';
+    document.documentElement.style.scrollPaddingTop = (klebt ? kopf.offsetHeight + 8 : 8) + 'px';
+  };
+  new ResizeObserver(setzen).observe(kopf);
+  window.addEventListener('resize', setzen);
+  setzen();
+}
+
 /** A drop beside the zones would make the browser navigate to the file: swallow it. */
 export function fensterDropSperre() {
   window.addEventListener('dragover', (e) => e.preventDefault());
@@ -71,14 +118,21 @@ export function fensterDropSperre() {
 export function spracheEinrichten() {
   for (const b of document.querySelectorAll('#sprachSw [data-sprache]')) {
     b.classList.toggle('on', b.dataset.sprache === LANG);
-    b.addEventListener('click', () => {
-      if (b.dataset.sprache !== LANG || wahl === 'auto') setzen(b.dataset.sprache);
+    b.setAttribute('aria-pressed', String(b.dataset.sprache === LANG));
+    b.setAttribute('lang', b.dataset.sprache);
+    b.title = b.dataset.sprache === 'de' ? 'Deutsch' : 'English';
+    b.addEventListener('click', async () => {
+      if (b.dataset.sprache === LANG && wahl !== 'auto') return;
+      if (await HAKEN.vorSprachwechsel()) setzen(b.dataset.sprache);
     });
   }
   const wahlFeld = $('d_sprache');
   if (wahlFeld) {
     wahlFeld.value = wahl;
-    wahlFeld.addEventListener('change', () => setzen(wahlFeld.value));
+    wahlFeld.addEventListener('change', async () => {
+      if (await HAKEN.vorSprachwechsel()) setzen(wahlFeld.value);
+      else wahlFeld.value = wahl;
+    });
   }
   const info = $('d_spracheInfo');
   if (info) {

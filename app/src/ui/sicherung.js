@@ -1,12 +1,12 @@
 // Backup file of the page's data and its restore; delete-all.
 import { T } from '../i18n/index.js';
 import { $, esc } from './basis.js';
-import { frage } from './dialog.js';
-import { load, save, idbGet, vorlagenSpeichern, allesEntfernen, dbLoeschen } from './speicher.js';
+import { frageGefahr } from './dialog.js';
+import { load, save, idbGet, vorlagenSpeichern, allesEntfernen, dbLoeschen, xrZusatzAn } from './speicher.js';
 import { kundenNormalisieren, kundenSetzen, renderKunden } from './kunden.js';
 import { designAnwenden, designFelder } from './design.js';
 import { renderStamm, startHinweis } from './stamm.js';
-import { speichernMeldung } from './ablauf-speichern.js';
+import { speichernMeldung } from './ablegen.js';
 
 export function bytesZuBase64(b) {
   const u = b instanceof Uint8Array ? b : new Uint8Array(b);
@@ -91,7 +91,7 @@ export async function einspielen(datei) {
   const msg = $('sicherungMsg');
   try {
     const teile = sicherungAusText(await datei.text());
-    if (!await frage(T('Sicherung einspielen? Aktuelle Daten werden ersetzt.'))) return;
+    if (!await frageGefahr(T('Sicherung einspielen? Aktuelle Daten werden ersetzt.'))) return;
     save('stamm', teile.stamm);
     save('design', teile.design);
     save('kunden', teile.kunden);
@@ -113,15 +113,14 @@ export async function einspielen(datei) {
 }
 
 async function allesLoeschen() {
-  const ok = await frage(T('Wirklich ALLE lokalen Daten löschen (Firmendaten, Vorlagen, Kunden, Ausgangsbuch, Ordnerwahl)?\nVorher eine Sicherung speichern!'));
+  const ok = await frageGefahr(T('Wirklich ALLE lokalen Daten löschen (Firmendaten, Vorlagen, Kunden, Ausgangsbuch, Ordnerwahl)?\nVorher eine Sicherung speichern!'));
   if (!ok) return;
   allesEntfernen();
   await dbLoeschen();
   setTimeout(() => location.reload(), 300);
 }
 
-/** The XRechnung option: absent counts as on. */
-export const xrZusatzAn = () => load('optionen', {})?.xrZusatz !== false;
+export { xrZusatzAn };
 
 export function optionenAnzeigen() {
   const box = $('o_xrZusatz');

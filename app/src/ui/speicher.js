@@ -48,6 +48,9 @@ export function load(name, vorgabe) {
   }
 }
 
+/** The XRechnung option: absent counts as on. */
+export const xrZusatzAn = () => load('optionen', {})?.xrZusatz !== false;
+
 export function save(name, wert) {
   const k = KEY + '-' + name;
   const text = JSON.stringify(wert);

@@ -1,6 +1,7 @@
 // The seller's master data: the settings form, the effective sender record of an
 // invoice and the check for missing mandatory data.
 import * as ENG from '../eng/index.js';
+import { glaeubigerIdOk, ibanOk } from '../core/index.js';
 import { T } from '../i18n/index.js';
 import { $, esc } from './basis.js';
 import { load, save, lokalVerfuegbar } from './speicher.js';
@@ -22,6 +23,7 @@ export const STAMM_FELDER = Object.freeze([
   ['amtsgericht', 'Registergericht', ''],
   ['iban', 'IBAN *', 'w2'],
   ['bic', 'BIC', ''],
+  ['glaeubigerId', 'Gläubiger-ID (für SEPA-Lastschrift)', ''],
 ].map(([feld, label, breite]) => Object.freeze({ feld, label, breite })));
 
 const leer = (v) => v == null || String(v).trim() === '';
@@ -99,17 +101,41 @@ export function startHinweis() {
   } else z.innerHTML = '';
 }
 
+// Fields whose form can be checked while typing; an empty field is no mistake.
+const PRUEFBAR = {
+  iban: [ibanOk, 'Die IBAN ist ungültig (Prüfziffer oder Länge).'],
+  glaeubigerId: [glaeubigerIdOk, 'Die Gläubiger-ID ist ungültig (Aufbau oder Prüfziffer), z. B. DE98ZZZ09999999999.'],
+};
+
+/** The hint for a master-data value as typed: a sentence, or '' when it is fine or empty. */
+export function stammHinweis(feld, wert) {
+  const p = PRUEFBAR[feld];
+  return p && !leer(wert) && !p[0](wert) ? p[1] : '';
+}
+
+function zeigeHinweis(inp) {
+  const text = stammHinweis(inp.dataset.stamm, inp.value);
+  const el = $('h_' + inp.dataset.stamm);
+  if (el) el.textContent = text;
+  if (text) inp.setAttribute('aria-invalid', 'true');
+  else inp.removeAttribute('aria-invalid');
+}
+
 /** One input per master-data field; each keystroke is stored at once. */
 export function renderStamm() {
   const grid = $('stammGrid');
   if (!grid) return;
   const s = stammLaden();
   grid.innerHTML = STAMM_FELDER.map((f) => '<label' + (f.breite ? ' class="' + f.breite + '"' : '') + '>'
-    + esc(f.label) + '<input type="text" id="s_' + f.feld + '" data-stamm="' + f.feld + '" value="' + esc(s[f.feld] ?? '') + '"></label>').join('');
+    + esc(f.label) + '<input type="text" id="s_' + f.feld + '" data-stamm="' + f.feld + '" value="' + esc(s[f.feld] ?? '') + '"'
+    + (PRUEFBAR[f.feld] ? ' aria-describedby="h_' + f.feld + '"' : '') + '>'
+    + (PRUEFBAR[f.feld] ? '<small class="feldHinweis" id="h_' + f.feld + '" aria-live="polite"></small>' : '') + '</label>').join('');
   for (const inp of grid.querySelectorAll('[data-stamm]')) {
+    zeigeHinweis(inp);
     inp.addEventListener('input', () => {
       const neu = { ...load('stamm', {}), [inp.dataset.stamm]: inp.value };
       save('stamm', neu);
+      zeigeHinweis(inp);
       startHinweis();
     });
   }

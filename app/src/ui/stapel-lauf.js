@@ -4,9 +4,10 @@
 import { api } from './api.js';
 import { PRG } from './programm.js';
 import { ABL } from './stapel-zustand.js';
-import { verarbeite } from './ablauf-verarbeite.js';
+import { verarbeite, kundeUebernehmen } from './ablauf-verarbeite.js';
 import { bauErgebnis } from './ablauf-ergebnis.js';
 import { buchEintrag } from './ablauf-speichern.js';
+import { HAKEN } from './haken.js';
 import { neueId, basis } from './ablauf-paare.js';
 import { pdfVorab } from './vorab.js';
 import { berichtName, laufName, rechnungsberichtHtml, laufberichtHtml } from './bericht-seite.js';
@@ -72,6 +73,8 @@ export async function stapelEine(e) {
       erg.bericht.dateien.push({ name: d.name, txt: d.txt });
     }
     buchEintrag(a.inv, erg.c, erg.status, erg.xml);
+    // The buyer enters the customers only now that the invoice became an e-invoice.
+    kundeUebernehmen(a);
     a.fertig = true;
     const fertig = { ...eintrag, ok: true, erg, verschoben: [], probleme: [], berichtDatei: '' };
     for (const n of [e.f.name, ...(pdfAusEingang ? [e.pdfF.name] : [])]) {
@@ -85,7 +88,10 @@ export async function stapelEine(e) {
     const bericht = berichtName(e.f.name);
     fertig.berichtDatei = bericht;
     try {
-      await ausgangSchreiben(bericht, rechnungsberichtHtml(fertig), 'text/html', 'bericht');
+      const html = rechnungsberichtHtml(fertig);
+      await ausgangSchreiben(bericht, html, 'text/html', 'bericht');
+      // the outgoing book keeps it too, to open it from the invoice's row
+      HAKEN.bericht(a.inv.nr, html);
     } catch (x) {
       fertig.berichtDatei = '';
       fertig.probleme.push('Prüfbericht: ' + meldung(x));

@@ -3,7 +3,7 @@
 import { LANG, T, tr } from '../i18n/index.js';
 import { $, esc, imProgramm, seiteErsetzen, LOGO_VANDREL, PRODUKT, HERSTELLER_ZEILE } from './basis.js';
 import { api, apiJson, sha256Hex } from './api.js';
-import { frage } from './dialog.js';
+import { frageGefahr, fokusFalle } from './dialog.js';
 import { load, save } from './speicher.js';
 import { herzschlagStarten } from './herzschlag.js';
 
@@ -57,7 +57,10 @@ export function zipWarnung() {
     const o = document.createElement('div');
     o.id = 'zipWarnung';
     o.className = 'overlay';
-    o.innerHTML = '<div class="box"><h2>Bitte zuerst entpacken</h2>'
+    o.setAttribute('role', 'alertdialog');
+    o.setAttribute('aria-modal', 'true');
+    o.setAttribute('aria-labelledby', 'zipTitel');
+    o.innerHTML = '<div class="box"><h2 id="zipTitel">Bitte zuerst entpacken</h2>'
       + '<p>Das Programm wurde direkt aus der ZIP-Datei oder aus einem temporären Ordner gestartet, den Windows später löscht. '
       + 'INPUT und OUTPUT wären dort nicht sicher.</p>'
       + '<ol class="steps"><li>Programm beenden.</li><li>Die ZIP-Datei mit „Alle extrahieren …“ entpacken, zum Beispiel nach Dokumente\\Tarvelo.</li>'
@@ -66,6 +69,7 @@ export function zipWarnung() {
       + '<div class="row"><button type="button" class="btn sec" id="zipWeiter">Trotzdem fortfahren</button>'
       + '<button type="button" class="btn" id="zipEnde">Beenden</button></div></div>';
     document.body.appendChild(o);
+    o.addEventListener('keydown', (e) => fokusFalle(o, e));
     $('zipWeiter').addEventListener('click', () => { o.remove(); weiter(); });
     $('zipEnde').addEventListener('click', async () => {
       try { await api('api/ende', { method: 'POST' }); } catch { /* the host may already be gone */ }
@@ -91,18 +95,19 @@ function dialogZeigen({ programm, text, fassung, hash, textEn, hashEn, benutzer,
     o.className = 'overlay';
     o.setAttribute('role', 'dialog');
     o.setAttribute('aria-modal', 'true');
+    o.setAttribute('aria-labelledby', 'zTitel');
     const vermerk = programm
       ? T('Festgehalten werden Zeitpunkt und Fassung, der Windows-Benutzer „{0}“ und der Rechner „{1}“ – nur auf diesem Rechner. Erneut gefragt wird nur, wenn sich die Nutzungsbedingungen ändern.', benutzer || '?', rechner || '?')
       : T('Festgehalten werden Zeitpunkt und Fassung – nur in diesem Browser. Erneut gefragt wird nur, wenn sich die Nutzungsbedingungen ändern.');
     o.innerHTML = '<div class="box">'
-      + '<div class="row"><img src="' + LOGO_VANDREL + '" alt="VANDREL" style="height:40px"><h2 style="margin:0">'
+      + '<div class="row"><img src="' + LOGO_VANDREL + '" alt="VANDREL" style="height:40px"><h2 id="zTitel" style="margin:0">'
       + esc(tr('Nutzungsbedingungen – bitte lesen und zustimmen')) + '</h2></div>'
       + '<p data-notr><b>' + esc(PRODUKT) + '</b> · ' + esc(tr(HERSTELLER_ZEILE)) + ' · ' + esc(T('Fassung {0}', fassung)) + '</p>'
       + '<div class="msg warn">' + esc(tr('Tarvelo ist kostenlos. Die Nutzung erfolgt auf eigene Gefahr; VANDREL haftet nur für Vorsatz und grobe Fahrlässigkeit sowie für Schäden an Leben, Körper und Gesundheit.')) + '</div>'
       + (englisch ? '<div class="msg info">' + esc(tr('Verbindlich ist die deutsche Fassung. Die englische Übersetzung dient nur der Information.'))
         + '<div class="row" data-notr><button type="button" class="btn small" data-ztext="en">English translation</button>'
         + '<button type="button" class="btn sec small" data-ztext="de">Deutsch (verbindlich)</button></div></div>' : '')
-      + '<pre id="zText" tabindex="0" data-notr></pre>'
+      + '<pre id="zText" tabindex="0" role="region" aria-labelledby="zTitel" data-notr></pre>'
       + '<label class="haken" style="margin-top:10px"><input type="checkbox" id="zHaken"> <span>'
       + esc(T('Ich habe die Nutzungsbedingungen (Fassung {0}) gelesen und akzeptiere sie. Mir ist bewusst:', fassung))
       + ' <b>' + esc(tr('Die Nutzung erfolgt auf eigene Gefahr.')) + '</b></span></label>'
@@ -113,6 +118,7 @@ function dialogZeigen({ programm, text, fassung, hash, textEn, hashEn, benutzer,
     // The dialog is translated here already; the observer must not touch it again.
     o.setAttribute('data-notr', '');
     document.body.appendChild(o);
+    o.addEventListener('keydown', (e) => fokusFalle(o, e));
 
     const feld = $('zText');
     const zeige = (welche) => {
@@ -195,7 +201,7 @@ export async function zustimmungEinholen() {
 
 /** Withdraws consent after asking; the program ends (or the page says it may be closed). */
 export async function zustimmungZuruecknehmen() {
-  if (!await frage(T('Zustimmung zu den Nutzungsbedingungen zurücknehmen?\nDas Werkzeug wird beendet und fragt beim nächsten Start wieder.'))) return;
+  if (!await frageGefahr(T('Zustimmung zu den Nutzungsbedingungen zurücknehmen?\nDas Werkzeug wird beendet und fragt beim nächsten Start wieder.'))) return;
   const programm = hostDa;
   if (programm) {
     try { await api('api/widerruf', { method: 'POST' }); } catch { /* ends anyway */ }

@@ -7,7 +7,7 @@ import './umgebung.js';
 import { oeffne, oeffneOdt, oeffneXlsx, oeffneOds } from '../../src/eng/index.js';
 import { erkenne, E_TABELLE, E_NR, E_DATUM } from '../../src/eng/erkenne.js';
 import { E_ZEITRAUM, W_ABSCHLAG_OHNE } from '../../src/eng/erkenne-steuer.js';
-import { E_LASTSCHRIFT } from '../../src/eng/erkenne-zahlung.js';
+import { E_LS_MANDAT } from '../../src/eng/erkenne-zahlart.js';
 import { zuRechnung, nachrechnen, zerlegeAdresse } from '../../src/eng/bauen.js';
 import { absender } from '../../src/eng/absender.js';
 import { erzeuge } from '../fixtures/generator.js';
@@ -69,7 +69,7 @@ test('what is missing is reported, a partial invoice only warns about its period
   assert.deepEqual([a.f.typ, a.f.art], ['326', 'abschlag']);
 });
 
-test('an invoice announcing a direct debit is refused with the sentence that says so; a mere mention is not', async () => {
+test('an invoice announcing a direct debit without its mandate reference is refused with the sentence that says so; a mere mention is no debit', async () => {
   const KOPF = [...ANSCHRIFT, 'Rechnung Nr. 2026-0042', 'Datum: 05.12.2026', 'Leistungsdatum: 28.11.2026'];
   const MIT_GEBUEHR = { tabelle: [...TABELLE.tabelle, ['1', 'Gebühr Bankeinzug, Rücklastschrift', '0,00', '0,00']] };
   const faelle = [
@@ -84,11 +84,12 @@ test('an invoice announcing a direct debit is refused with the sentence that say
   ];
   for (const [inhalt, extra, satz] of faelle) {
     const e = erkenne(await word(inhalt, extra), {}, null);
-    assert.deepEqual(e.err, satz ? [E_LASTSCHRIFT(satz)] : [], satz ?? inhalt.at(-1));
+    assert.deepEqual(e.err, satz ? [E_LS_MANDAT(satz)] : [], satz ?? inhalt.at(-1));
+    assert.equal(!!e.f.lastschrift, !!satz, 'debit recognised: ' + (satz ?? inhalt.at(-1)));
     // The rest of the invoice is read as before, for the card and the sender reader.
     assert.deepEqual([e.f.nr.value, e.f.adresse[0]], ['2026-0042', 'Kunde AG']);
   }
-  assert.match(E_LASTSCHRIFT('x'), /^Die Rechnung kündigt einen Lastschrifteinzug an \(„x“\)\. Tarvelo kann als Zahlungsart nur eine Überweisung ausweisen;/);
+  assert.match(E_LS_MANDAT('x'), /^Die Rechnung kündigt einen Lastschrifteinzug an \(„x“\), nennt aber keine Mandatsreferenz\./);
 });
 
 test('a learnt profile: labels replace the built-in ones, the remembered address block wins', async () => {

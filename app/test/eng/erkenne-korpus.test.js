@@ -14,6 +14,7 @@ import { verarbeite as verarbeiteMit, vergleiche as vergleicheMit, einordnen } f
 import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
+import { KORPUS_ZAHLUNG } from '../fixtures/korpus-zahlung.js';
 import { ERWARTET } from '../fixtures/erwartet.js';
 import { KORPUS_FORMEN, ERWARTET_FORMEN } from '../fixtures/korpus-formen.js';
 import { KORPUS_NEU, ERWARTET_NEU } from '../fixtures/korpus-neu.js';
@@ -27,7 +28,7 @@ const MOTOR = {
 const verarbeite = (e, format, bytes) => verarbeiteMit(MOTOR, e, format, bytes);
 const vergleiche = (name, id, r) => vergleicheMit(name, ERWARTET[id] ?? ERWARTET_FORMEN[id], r);
 
-const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG, ...KORPUS_FORMEN];
+const ALLE = [...KORPUS, ...KORPUS_ERKENNUNG, ...KORPUS_FORMEN, ...KORPUS_ZAHLUNG];
 // Refusals of the forms corpus are checked by their messages alone.
 const nurMeldung = (e) => KORPUS_FORMEN.includes(e) && ERWARTET_FORMEN[e.id].fehler;
 
@@ -42,7 +43,7 @@ test('every corpus invoice, also as LibreOffice wrote it: expected record, sende
     if (nurMeldung(e)) continue;
     assert.equal(r.inv.positionen.length, e.erwartet.pos.length, v.name + ': Zahl der Positionen');
     r.inv.positionen.forEach((p, i) => assert.equal(p.nettoDoc, e.erwartet.pos[i].netto, `${v.name}: Position ${i + 1}`));
-    if (KORPUS_ERKENNUNG.includes(e) || (KORPUS_FORMEN.includes(e) && e.erwartet.summen)) {
+    if (KORPUS_ERKENNUNG.includes(e) || KORPUS_ZAHLUNG.includes(e) || (KORPUS_FORMEN.includes(e) && e.erwartet.summen)) {
       assert.deepEqual(f.summen.map((x) => [x.art, x.b.v, x.art === 'ust' ? x.rate : null]),
         e.erwartet.summen.map((x) => [x.art, x.v, x.art === 'ust' ? x.rate : null]), v.name + ': Summenzeilen');
     }

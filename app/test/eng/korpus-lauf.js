@@ -65,6 +65,8 @@ export function vergleiche(name, w, r) {
   assert.equal(inv.vorausbezahlt, rw.vorausbezahlt ?? 0, name + ': vorausbezahlt');
   assert.equal(inv.vorausText, rw.vorausText ?? '', name + ': vorausText');
   assert.deepEqual(inv.skonto, rw.skonto ?? [], name + ': skonto');
+  // The way of payment: a transfer unless the invoice states a direct debit or that it is paid.
+  assert.deepEqual([inv.zahlart, inv.lastschrift, inv.bezahlt], [rw.zahlart, rw.lastschrift, rw.bezahlt], name + ': Zahlungsart');
   if (w.kunde) assert.deepEqual(inv.kunde, { ...w.kunde, ...(inv.kunde.leitwegId ? { leitwegId: inv.kunde.leitwegId } : {}) }, name + ': Empfänger');
   if (w.absender) assert.deepEqual(r.abs, w.absender, name + ': Absender');
 }

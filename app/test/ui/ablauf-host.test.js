@@ -11,6 +11,7 @@ import { KORPUS } from '../fixtures/korpus.js';
 import { verarbeite } from '../../src/ui/ablauf-verarbeite.js';
 import { bauErgebnis } from '../../src/ui/ablauf-ergebnis.js';
 import { pdfInfo } from '../../src/core/index.js';
+import { oeffneXlsx } from '../../src/eng/index.js';
 import { PRG } from '../../src/ui/programm.js';
 import { save } from '../../src/ui/speicher.js';
 import { kundenSetzen } from '../../src/ui/kunden.js';
@@ -92,8 +93,9 @@ test('no PDF is asked for in a preview, without an office program for the type, 
 
   PRG.lo = true;
   const faelle = [
-    [json(503, { fehler: 'Word ist gerade beschäftigt. Bitte gleich noch einmal versuchen.' }), 'a.docx', 'PDF über Word: Word ist gerade beschäftigt. Bitte gleich noch einmal versuchen.'],
-    [{ status: 500, body: 'kaputt' }, 'a.docx', 'PDF über Word: Fehler 500'],
+    // Only LibreOffice is there: it is the program the message names, not the one the file suggests.
+    [json(503, { fehler: 'LibreOffice ist gerade beschäftigt. Bitte gleich noch einmal versuchen.' }), 'a.docx', 'PDF über LibreOffice: LibreOffice ist gerade beschäftigt. Bitte gleich noch einmal versuchen.'],
+    [{ status: 500, body: 'kaputt' }, 'a.docx', 'PDF über LibreOffice: Das Programm hat die Anfrage abgelehnt (Fehler 500). Bitte es noch einmal versuchen; hilft das nicht, Tarvelo neu starten.'],
     [json(500, { fehler: 'soffice lief zu lange.' }), 'a.odt', null],
   ];
   for (const [antwort, name, erwartet] of faelle) {
@@ -101,26 +103,29 @@ test('no PDF is asked for in a preview, without an office program for the type, 
     const bytes = name.endsWith('.odt') ? Buffer.from(await G.erzeuge(eintrag('o08-odt-rahmen').desc, 'odt')) : DOCX;
     const a = { id: 'ahost05', docx: datei(name, bytes) };
     const { err } = await verarbeite(a, { still: true });
-    assert.deepEqual(err, [erwartet ?? 'PDF über LibreOffice/OpenOffice: soffice lief zu lange.'], name);
+    assert.deepEqual(err, [erwartet ?? 'PDF über LibreOffice: soffice lief zu lange.'], name);
     assert.equal(a.warteAufPdf, false, 'a job with errors waits for nothing');
   }
 });
 
-test('a workbook of several sheets: the invoice sheet is asked for; LibreOffice would print every sheet', async () => {
-  const BLAETTER = 'Die Arbeitsmappe hat 2 sichtbare Blätter. LibreOffice würde alle Blätter in die PDF übernehmen. Bitte das Rechnungsblatt allein in einer Datei speichern';
-  const faelle = [
-    [{ excel: false }, 'lo', BLAETTER + ' oder die anderen Blätter ausblenden.'],
-    [{ excel: true }, 'lo', BLAETTER + '.'],
-    [{ excel: true }, 'excel', null],
-  ];
-  for (const [prg, motor, erwartet] of faelle) {
+test('a workbook of several sheets: the invoice sheet is asked for, and the office program gets a copy in which only that sheet is visible', async () => {
+  const BLAETTER = 'LibreOffice würde alle Blätter in die PDF übernehmen';
+  for (const [prg, motor] of [[{ excel: false }, 'lo'], [{ excel: true }, 'lo'], [{ excel: true }, 'excel']]) {
     Object.assign(PRG, prg);
-    const pfade = host(() => pdfAntwort({ 'X-Motor': motor, 'X-Motor-Name': motor === 'lo' ? 'LibreOffice' : 'Microsoft Excel', 'X-Ersteller': 'ms' }));
+    const pfade = [];
+    const koerper = [];
+    globalThis.fetch = async (pfad, opt) => {
+      pfade.push(pfad);
+      koerper.push(opt.body);
+      return new Response(PDF, { headers: { 'Content-Type': 'application/pdf', 'X-Motor': motor, 'X-Motor-Name': motor === 'lo' ? 'LibreOffice' : 'Microsoft Excel', 'X-Ersteller': 'ms' } });
+    };
     const a = { id: 'ahost06', docx: datei('Mit Deckblatt.xlsx', DECKBLATT) };
     const { err } = await verarbeite(a, { still: true });
     assert.deepEqual(pfade, ['api/pdf?typ=xlsx&blatt=Rechnung'], motor);
-    assert.equal(err.includes(BLAETTER + ' oder die anderen Blätter ausblenden.') || err.includes(BLAETTER + '.'), !!erwartet, motor + ' ' + err.join(' | '));
-    if (erwartet) assert.ok(err.includes(erwartet), err.join(' | '));
+    assert.ok(!err.some((e) => e.includes(BLAETTER)), motor + ' ' + err.join(' | '));
+    // The file dropped keeps both sheets; what the host converts shows the invoice sheet alone.
+    assert.deepEqual((await oeffneXlsx(DECKBLATT)).blaetter.map((b) => b.name), ['Deckblatt', 'Rechnung']);
+    assert.deepEqual((await oeffneXlsx(koerper[0])).blaetter.map((b) => b.name), ['Rechnung'], motor);
   }
 });
 
@@ -134,7 +139,7 @@ test('old formats in program mode: the reading copy in the format the host names
 
   const faelle = [
     [json(422, { fehler: 'Die Datei ist beschädigt.' }), 'Lesekopie: Die Datei ist beschädigt.'],
-    [{ status: 502, body: '' }, 'Lesekopie: Fehler 502'],
+    [{ status: 502, body: '' }, 'Lesekopie: Das Programm hat die Anfrage abgelehnt (Fehler 502). Bitte es noch einmal versuchen; hilft das nicht, Tarvelo neu starten.'],
   ];
   for (const [antwort, erwartet] of faelle) {
     host(() => antwort);

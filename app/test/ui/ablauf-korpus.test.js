@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
+import { KORPUS_ZAHLUNG } from '../fixtures/korpus-zahlung.js';
 import { verarbeite } from '../../src/ui/ablauf-verarbeite.js';
 import { bauErgebnis } from '../../src/ui/ablauf-ergebnis.js';
 import { extractEmbedded } from '../../src/core/index.js';
@@ -25,17 +26,18 @@ const ABGELEHNT = {
   'x07-excel-deckblatt': /Gesamtbetrag .* nicht in der PDF gefunden/, // the narrow total column prints as ###
   'd13-englisch-us-datum': /Für diesen Empfängertyp darf keine Umsatzsteuer ausgewiesen sein/, // German VAT to a US company
   'o20-odt-abschnitte-seitenvorlage': /Für diesen Empfängertyp darf keine Umsatzsteuer ausgewiesen sein/,
-  'd18-layouttabelle-summe': /kündigt einen Lastschrifteinzug an/, // a direct debit cannot be stated as the payment means
+  'd18-layouttabelle-summe': /kündigt einen Lastschrifteinzug an .*, nennt aber keine Mandatsreferenz/, // a direct debit without its mandate
   'a04-slogan-unklar': /Firmenname nicht eindeutig: Im Briefkopf stehen „Lehmann Gärten“ und „Meisterhafte Gartenpflege“/, // name or tagline: never guessed
   'a10-bloecke-nebeneinander-unklar': /Empfängeranschrift nicht eindeutig/, // two plain address blocks side by side: never guessed
   'a13-excel-slogan-unklar': /Firmenname nicht eindeutig/,
   'a14-excel-bloecke-nebeneinander-unklar': /Empfängeranschrift nicht eindeutig/,
   'b06-empfaenger-mit-telefon': /Empfängeranschrift nicht eindeutig/, // the letterhead's place and a phone line contradict
   'b07-briefkopf-im-textfeld': /Empfängeranschrift nicht eindeutig/, // a text box has no place in the reading order
+  'z04-lastschrift-ohne-mandat': /kündigt einen Lastschrifteinzug an .*, nennt aber keine Mandatsreferenz/,
 };
 
 test('corpus invoices with their LibreOffice PDF/A: accepted ones give valid ZUGFeRD PDFs and XML, the others are refused for their reason', async () => {
-  const alle = [...KORPUS, ...KORPUS_ERKENNUNG];
+  const alle = [...KORPUS, ...KORPUS_ERKENNUNG, ...KORPUS_ZAHLUNG];
   const dokumente = [];
   for (const e of alle) dokumente.push({ e, name: e.id + '.' + e.format, bytes: Buffer.from(await G.erzeuge(e.desc, e.format)) });
   const pdfs = loWandle(dokumente, 'pdf:writer_pdf_Export:' + JSON.stringify({ SelectPdfVersion: { type: 'long', value: '2' } }), 'pdf');

@@ -60,13 +60,15 @@ function karte() {
 
 test('the card\'s button: all files stored, some, or none; only a complete result is recorded and closes the job', async () => {
   const XR_NOTIZ = 'Die XML-Datei daneben ist dieselbe Rechnung als XRechnung';
+  // In program mode a single conversion files its check report too, as the batch does.
+  const BERICHT = 'RE 7 - Prüfbericht.html&ziel=bericht';
   const faelle = [
     { fall: 'ZUGFeRD with the additional XRechnung', inv: { bestellnr: 'PO-77' }, abgelehnt: null,
-      gespeichert: ['RE 7.pdf', 'RE 7.xml'], ok: true, text: [XR_NOTIZ, 'data-xr-einst', 'XRechnung 3.0 zusätzlich gespeichert', 'Dateiname unverändert: '] },
+      gespeichert: ['RE 7.pdf', 'RE 7.xml', BERICHT], ok: true, text: [XR_NOTIZ, 'data-xr-einst', 'XRechnung 3.0 zusätzlich gespeichert', 'Dateiname unverändert: '] },
     { fall: 'ZUGFeRD alone', inv: { bestellnr: 'PO-77', kunde: kunde({ email: '' }) }, abgelehnt: null,
-      gespeichert: ['RE 7.pdf'], ok: true, text: ['Diese ZUGFeRD-PDF versenden und unverändert archivieren.</div>', 'Keine zusätzliche XRechnung, es fehlt: E-Mail-Adresse des Empfängers'] },
+      gespeichert: ['RE 7.pdf', BERICHT], ok: true, text: ['Diese ZUGFeRD-PDF versenden und unverändert archivieren.</div>', 'Keine zusätzliche XRechnung, es fehlt: E-Mail-Adresse des Empfängers'] },
     { fall: 'XRechnung for an authority', inv: { empfaengerTyp: 'behoerde', format: 'xrechnung', kunde: kunde({ leitwegId: '04011000-1234512345-06' }) }, abgelehnt: null,
-      gespeichert: ['RE 7.xml', 'RE 7.pdf'], ok: true, text: ['Das XML ist die Rechnung. Reiche es über das Portal des Auftraggebers ein.', 'XRechnung 3.0 mit Leitweg-ID 04011000-1234512345-06'] },
+      gespeichert: ['RE 7.xml', 'RE 7.pdf', BERICHT], ok: true, text: ['Das XML ist die Rechnung. Reiche es über das Portal des Auftraggebers ein.', 'XRechnung 3.0 mit Leitweg-ID 04011000-1234512345-06'] },
     { fall: 'the second file refused', inv: { bestellnr: 'PO-77' }, abgelehnt: 'RE%207.xml',
       gespeichert: ['RE 7.pdf'], ok: false, text: ['Nicht alle Dateien wurden gespeichert.'] },
     { fall: 'the first file refused', inv: { bestellnr: 'PO-77' }, abgelehnt: 'RE%207.pdf',
@@ -87,6 +89,9 @@ test('the card\'s button: all files stored, some, or none; only a complete resul
     assert.equal(await erzeugeE(a), f.ok, f.fall);
     assert.deepEqual(gespeichert, f.gespeichert, f.fall);
     for (const t of f.text) assert.ok(k.erg.innerHTML.includes(t), f.fall + ': ' + t + '\n' + k.erg.innerHTML);
+    if (f.ok) assert.ok(k.erg.innerHTML.includes('RE 7 - Prüfbericht.html</b> – gespeichert in OUTPUT\\Prüfberichte'), f.fall);
+    // The closing note says how to send and keep the file; the summary does not say it again.
+    assert.ok(!k.erg.innerHTML.includes('8 Jahre archivieren'), f.fall);
     const buch = load('buch', []);
     assert.deepEqual([buch.length, !!a.fertig, k.knopf.disabled, k.aktionWeg], f.ok ? [1, true, true, true] : [0, false, false, false], f.fall);
     if (!f.ok) assert.doesNotMatch(k.erg.innerHTML, /Zusammenfassung/, f.fall);

@@ -8,7 +8,7 @@ import * as G from '../fixtures/generator.js';
 import { KORPUS } from '../fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../fixtures/korpus-erkennung.js';
 import { KUNDEN as K } from '../fixtures/korpus-hilfe.js';
-import { verarbeite, waehleProfil, oeffneDatei, pdfVergleich, betragsFormen } from '../../src/ui/ablauf-verarbeite.js';
+import { verarbeite, waehleProfil, oeffneDatei, pdfVergleich, betragsFormen, kundeUebernehmen } from '../../src/ui/ablauf-verarbeite.js';
 import { ausRechnung } from '../../src/ui/stamm.js';
 import { save } from '../../src/ui/speicher.js';
 import { kundenSetzen, findeKunde } from '../../src/ui/kunden.js';
@@ -33,7 +33,7 @@ let PDF;
 before(async () => { PDF = await fixturePdfs(); });
 beforeEach(() => { kundenSetzen([]); save('kunden', []); save('buch', []); save('stamm', {}); });
 
-test('a document read for the first time: the buyer is added (not in preview), the job waits for its PDF', async () => {
+test('a document read for the first time: the buyer is taken over once the e-invoice is stored, never before; the job waits for its PDF', async () => {
   const vorschau = await lauf('d01-freiberufler-stunden', { opt: { still: true, vorschau: true } });
   assert.deepEqual(vorschau.err, []);
   assert.equal(findeKunde(K.mueller.name), null, 'a preview stores no customer');
@@ -41,7 +41,10 @@ test('a document read for the first time: the buyer is added (not in preview), t
 
   const { a, err } = await lauf('d01-freiberufler-stunden');
   assert.deepEqual(err, []);
+  assert.equal(findeKunde(K.mueller.name), null, 'read and checked, but not yet an e-invoice: no customer');
+  assert.equal(kundeUebernehmen(a), true);
   assert.equal(a.kundeNeu, true);
+  assert.equal(kundeUebernehmen(a), false, 'taken over once');
   const k = findeKunde(K.mueller.name);
   assert.deepEqual({ typ: k.empfaengerTyp, format: k.format, plz: k.plz, email: k.email }, { typ: 'inland', format: 'zugferd', plz: '60311', email: '' });
   assert.equal(a.inv.format, 'zugferd');
@@ -54,6 +57,8 @@ test('a stored customer of another type is updated to what the document says', a
   kundenSetzen([{ name: 'Alpenblick Marketing GmbH', ort: 'Wien', land: 'AT', empfaengerTyp: 'inland', format: 'zugferd', email: 'ap@alpenblick.example' }]);
   const { a, err } = await lauf('e01-eu-reverse-charge');
   assert.deepEqual(err, []);
+  assert.equal(findeKunde('Alpenblick Marketing GmbH').empfaengerTyp, 'inland', 'unchanged until the e-invoice is stored');
+  kundeUebernehmen(a);
   const k = findeKunde('Alpenblick Marketing GmbH');
   assert.deepEqual([k.empfaengerTyp, k.ustid, k.email], ['eu', 'ATU12345678', 'ap@alpenblick.example']);
   assert.equal(a.inv.kunde.email, 'ap@alpenblick.example');
@@ -72,6 +77,14 @@ test('checks against the document: reverse-charge notes for an EU customer, an i
   assert.ok(warn.includes('Die Rechnungsnummer 2026-0142 wurde schon umgewandelt (ZUGFeRD-PDF fertig). Nur erneut erzeugen, wenn die alte Fassung nicht versendet wurde.'));
 });
 
+test('a .docx the new-invoice form made is no converted invoice: its book entry gives no warning', async () => {
+  for (const [status, gewarnt] of [['DOCX erstellt – PDF fehlt', false], ['DOCX in INPUT – START fehlt', false], ['XRechnung erstellt', true]]) {
+    save('buch', [{ nr: '2026-0142', status, kunde: 'x' }]);
+    const { warn } = await lauf('d01-freiberufler-stunden');
+    assert.equal(warn.some((w) => w.startsWith('Die Rechnungsnummer 2026-0142 wurde schon umgewandelt')), gewarnt, status);
+  }
+});
+
 test('a company outside the EU gets the recommendation for the not-taxable note', async () => {
   const { warn, a } = await lauf('o20-odt-abschnitte-seitenvorlage');
   assert.equal(a.inv.empfaengerTyp, 'drittland');
@@ -80,7 +93,7 @@ test('a company outside the EU gets the recommendation for the not-taxable note'
 
 test('own company data missing from document and settings are named; recognition errors end processing', async () => {
   const { err, a } = await lauf('s22-ods-lfdnr');
-  assert.equal(err[0], 'Deine eigenen Firmenangaben stehen nicht vollständig in der Rechnung: USt-IdNr. oder Steuernummer fehlt. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter Einstellungen hinterlegen.');
+  assert.equal(err[0], 'In der Rechnung fehlt eine deiner eigenen Firmenangaben: USt-IdNr. oder Steuernummer. Bitte in die Rechnung schreiben (z. B. in die Fußzeile) oder einmalig unter „Einstellungen“ hinterlegen.');
   // Stored settings fill the gap.
   save('stamm', { stnr: '12/345/67890' });
   assert.deepEqual((await lauf('s22-ods-lfdnr')).err, []);
@@ -102,6 +115,7 @@ test('a workbook whose amounts are off adds the rounding tip; formulas without s
   assert.equal(err.length, 1);
   assert.match(err[0], /^Gesamtbetrag: berechnet 671,52 €, im Dokument 671,53 €\.$/);
   assert.ok(warn.some((w) => w.startsWith('Tipp: Die Beträge werden oft ungerundet weitergerechnet')));
+  assert.ok(!warn.some((w) => w.startsWith('Tipp:') && w.includes('Korrigierte Kopie')), 'the tip points to no button the card does not show');
 
   const ohneWert = await lauf('x06-excel-kopfzeile', {
     aendern: (d) => {
@@ -153,7 +167,7 @@ test('a dropped PDF: not PDF/A, another invoice, or without text', async () => {
   assert.ok(c.warn.includes('Aus der PDF ließ sich kein Text lesen. Bitte selbst sicherstellen, dass sie zu dieser DOCX gehört.'));
   const kaputt = await lauf('d01-freiberufler-stunden', { pdf: datei('x.pdf', new TextEncoder().encode('%PDF-1.7 kaputt')) });
   assert.equal(kaputt.err.length, 1);
-  assert.match(kaputt.err[0], /^PDF: /);
+  assert.match(kaputt.err[0], /^„x\.pdf“ lässt sich nicht als PDF lesen\. Grund: .+ Bitte die PDF neu als PDF\/A speichern und erneut hierher ziehen\.$/);
 });
 
 test('the total is found in any of its four written forms; number and total are checked separately', () => {
@@ -213,7 +227,7 @@ test('the seller and the buyer as the document shows them: a tagline refused nam
   const satz = 'Firmenname nicht eindeutig: Im Briefkopf stehen „Lehmann Gärten“ und „Meisterhafte Gartenpflege“';
   assert.ok(unklar.err.some((e) => e.startsWith(satz)), unklar.err.join('\n'));
   // The missing-data sentence does not send the user looking for a name that is printed.
-  assert.ok(!unklar.err.some((e) => e.startsWith('Deine eigenen Firmenangaben')), unklar.err.join('\n'));
+  assert.ok(!unklar.err.some((e) => /^In der Rechnung fehl.* Firmenangabe/.test(e)), unklar.err.join('\n'));
   // The settings' name decides only by naming one of the two lines.
   save('stamm', { firma: 'Lehmann Gärten' });
   const bestaetigt = await lauf('a04-slogan-unklar');
@@ -227,6 +241,8 @@ test('the seller and the buyer as the document shows them: a tagline refused nam
   assert.deepEqual(person.err, []);
   assert.equal(person.a.stamm.firma, 'Gartenbau Lehmann');
   assert.equal(person.a.inv.empfaengerTyp, 'privat');
+  // taken over as a customer once the e-invoice is stored
+  kundeUebernehmen(person.a);
   assert.equal(findeKunde('Dr. Ilse Krüger').empfaengerTyp, 'privat');
   const firma = await lauf('a06-letterhead-ohne-kontakt-englisch');
   assert.deepEqual([firma.err, firma.a.inv.empfaengerTyp, firma.a.inv.kunde.name, firma.a.stamm.firma], [[], 'inland', 'Northwind Media GmbH', 'Kessler Tontechnik']);

@@ -126,7 +126,8 @@ test('in English the report mail and the panel texts come out English line by li
   const m = fbMail(quelle({ warn: ['Rundung prüfen'] }), true, 'x', JETZT);
   const en = m.text.split('\n').map((z) => (z ? trText(z) : z));
   assert.deepEqual(en.slice(0, 9), ['Hello VANDREL team,', '', 'an error occurred while converting an invoice.', '',
-    'File: Rechnung 7.docx', 'Time: 12.12.2026, 10:58:30', 'Program: Tarvelo 2.0.3', '', 'Errors:']);
+    // dates in the interface language's notation
+    'File: Rechnung 7.docx', 'Time: Dec 12, 2026, 10:58:30', 'Program: Tarvelo 2.0.3', '', 'Errors:']);
   assert.ok(en.includes('Attachment: Fehlerbericht.html and the invoice file.'));
   assert.ok(en.includes('This draft was made by Tarvelo. Please check it before sending.'));
   assert.equal(trText(m.betreff), 'Error report Tarvelo 2.0.3: Rechnung 7.docx');

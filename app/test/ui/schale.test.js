@@ -26,14 +26,15 @@ test('api: success returns the answer; a failure throws the host\'s sentence or 
   assert.deepEqual(await (await api(basis + '/ok')).json(), { a: 1 });
   const faelle = [
     ['/json', 409, '„R-1.pdf“ gibt es im OUTPUT-Ordner schon. Es wird nichts überschrieben.'],
-    ['/text', 404, 'Fehler 404'],
-    ['/sonst', 500, 'Fehler 500'],
+    ['/text', 404, 'Das Programm hat die Anfrage abgelehnt (Fehler 404). Bitte es noch einmal versuchen; hilft das nicht, Tarvelo neu starten.'],
+    ['/sonst', 500, 'Das Programm hat die Anfrage abgelehnt (Fehler 500). Bitte es noch einmal versuchen; hilft das nicht, Tarvelo neu starten.'],
   ];
   for (const [pfad, status, text] of faelle) {
     await assert.rejects(api(basis + pfad), (e) => e.message === text && e.status === status, pfad);
   }
   // nobody listening: a German sentence, not the browser's bare "fetch failed"
-  await assert.rejects(api('http://127.0.0.1:1/x'), (e) => e.message.startsWith('Das Programm antwortet nicht: ') && e.status === undefined);
+  await assert.rejects(api('http://127.0.0.1:1/x'), (e) => e.message === 'Das Programm antwortet nicht: Die Verbindung zu Tarvelo ist unterbrochen. Bitte prüfen, ob Tarvelo noch läuft, und es sonst neu starten.'
+    && !/fetch|ECONNREFUSED/i.test(e.message) && e.status === undefined);
 });
 
 test('sha256Hex hashes the UTF-8 bytes as 64 lower-case hex characters', async () => {

@@ -57,7 +57,7 @@ test('status marks: the mark is kept, and the bare text of a marked entry is kno
 
 test('patterns: parts are translated themselves, the more specific pattern wins', () => {
   const { tr } = uebersetzer(W, true);
-  assert.equal(tr('Position 3: 2 × 10,00 = 20,00, im Dokument steht 21,00.'), 'Line item 3: 2 × 10,00 = 20,00, the document says 21,00.');
+  assert.equal(tr('Position 3: 2 × 10,00 = 20,00, im Dokument steht 21,00.'), 'Line item 3: 2 × 10.00 = 20.00, the document says 21.00.', 'figures in English notation');
   assert.equal(tr('Empfänger Privatperson'), 'Recipient Private person');
   assert.equal(tr('Empfänger Muster in Köln'), 'Recipient Muster in Cologne');
   assert.equal(tr('Gefundene Office-Programme: Word, Excel'), 'Office programs found: Word, Excel');

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import * as ER from '../../src/core/index.js';
 import * as ENG from '../../src/eng/index.js';
-import { uebersetzer, norm } from '../../src/i18n/uebersetzen.js';
+import { uebersetzer, norm, englischeNotation } from '../../src/i18n/uebersetzen.js';
 import { EN } from '../../src/i18n/woerterbuch.js';
 import { verarbeite } from '../../src/ui/ablauf-verarbeite.js';
 import { save } from '../../src/ui/speicher.js';
@@ -34,12 +34,16 @@ function deutschRest(en, werte = []) {
 // Amounts, dates and numbers in a message: they must come through untouched.
 const zahlen = (de) => de.match(/-?\d[\d.,]*(?: €)?/g) ?? [];
 
+// A figure comes out in English notation; what the document printed (quoted) stays as it is.
+const inEnglisch = (de, w) => (de.includes('„' + w + '“') ? String(w) : englischeNotation(String(w)));
+
 function pruefeEnglisch(de, werte = zahlen(de)) {
   const en = trText(de);
   assert.notEqual(en, de, 'not translated: ' + de);
-  const rest = deutschRest(en, werte);
+  const erwartet = werte.map((w) => inEnglisch(de, w));
+  const rest = deutschRest(en, erwartet);
   assert.equal(rest, null, `German “${rest}” left in: ${en}\n(from: ${de})`);
-  for (const w of werte) assert.ok(en.includes(String(w)), `value ${w} lost in: ${en}`);
+  for (const w of erwartet) assert.ok(en.includes(w), `value ${w} lost in: ${en}`);
   return en;
 }
 
@@ -190,9 +194,11 @@ test('recognition of documents that are no invoice or lack its header: every ref
   assert.ok(meldungen.some((m) => m.startsWith('Rechnungsnummer nicht gefunden')), meldungen.join('\n'));
   for (const de of meldungen) pruefeEnglisch(de, []);
   assert.equal(tr(ENG.W_FAELLIG).startsWith('No due date found'), true);
-  const lastschrift = ENG.E_LASTSCHRIFT('Der Betrag wird per SEPA-Lastschrift von Ihrem Konto eingezogen.');
+  const lastschrift = ENG.E_LS_MANDAT('Der Betrag wird per SEPA-Lastschrift von Ihrem Konto eingezogen.');
   pruefeEnglisch(lastschrift, ['Der Betrag wird per SEPA-Lastschrift von Ihrem Konto eingezogen.']);
-  assert.match(tr(lastschrift), /^The invoice announces a direct debit/);
+  assert.match(tr(lastschrift), /^The invoice announces a direct debit .* but names no mandate reference/);
+  const widerspruch = ENG.E_BEZAHLT_OFFEN('Betrag dankend erhalten.', 'Bitte überweisen Sie bis 19.12.2026.');
+  pruefeEnglisch(widerspruch, ['Betrag dankend erhalten.', 'Bitte überweisen Sie bis 19.12.2026.']);
 });
 
 test('refusals of a table whose header and numbers contradict, of a day the calendar lacks and of an ambiguous date are English', async () => {
@@ -366,7 +372,7 @@ test('the pieces of the card around its marked-up values, and the notes on store
     ['⏳ Excel erstellt im Hintergrund die PDF … (das dauert einige Sekunden)', '⏳ Excel is making the PDF in the background … (this takes a few seconds)'],
     ['aus Word (als PDF/A gespeichert). Einfach oben dazuziehen.', 'from Word (saved as PDF/A). Just add it above.'],
     ['MwSt. 19 % (Reverse-Charge)', 'VAT 19 % (reverse charge)'],
-    ['· MwSt. 0 % (Kleinunternehmer, § 19 UStG) 0,00 €', '· VAT 0 % (small business, § 19 UStG) 0,00 €'],
+    ['· MwSt. 0 % (Kleinunternehmer, § 19 UStG) 0,00 €', '· VAT 0 % (small business, § 19 UStG) €0.00'],
     ['– gespeichert in „Rechnungen 2026“', '– saved in “Rechnungen 2026”'],
     ['– nicht gespeichert (Datei existiert bereits)', '– not saved (the file already exists)'],
     ['– Speichern im Ordner fehlgeschlagen (NotAllowedError). Die Datei wurde stattdessen heruntergeladen.',

@@ -240,22 +240,39 @@ void oeffneStandard(const std::string& adresse) {
   if (pid > 0) std::thread([pid] { warteAufProzess(pid); }).detach();
 }
 
-std::vector<fs::path> browserKandidaten() {
+namespace {
+// The browsers of this machine. On PATH first (the user's own choice), then
+// where the packages of Debian, Ubuntu (snap), Google and Microsoft put
+// them: a desktop start or sudo may give a PATH without /usr/bin or /snap/bin.
+std::vector<fs::path> browserAufDemRechner() {
   std::vector<fs::path> r;
-  // Without a desktop no window can open: the host then shows the address.
-  if (!hatAnzeige()) return r;
-  for (const char* name : {"microsoft-edge", "google-chrome", "chromium", "chromium-browser"}) {
+  for (const char* name : {"microsoft-edge", "microsoft-edge-stable", "google-chrome", "google-chrome-stable",
+                           "chromium", "chromium-browser"}) {
     if (fs::path p = aufPfad(name); !p.empty()) r.push_back(p);
+  }
+  for (const char* p : {"/usr/bin/microsoft-edge", "/opt/microsoft/msedge/msedge", "/usr/bin/google-chrome",
+                        "/usr/bin/google-chrome-stable", "/opt/google/chrome/google-chrome", "/usr/bin/chromium",
+                        "/usr/bin/chromium-browser", "/snap/bin/chromium"}) {
+    if (::access(p, X_OK) == 0 && std::find(r.begin(), r.end(), fs::path(p)) == r.end()) r.push_back(p);
   }
   return r;
 }
+}  // namespace
+
+std::vector<fs::path> browserKandidaten() {
+  // Without a desktop no window can open: the host then shows the address.
+  if (!hatAnzeige()) return {};
+  return browserAufDemRechner();
+}
+
+std::string keinFensterGrund() {
+  if (hatAnzeige()) return {};
+  return "Es gibt keine grafische Oberfläche (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt), darum kann "
+         "kein Browserfenster geöffnet werden.";
+}
 
 std::vector<fs::path> browserKandidatenOhneAnzeige() {
-  std::vector<fs::path> r;
-  for (const char* name : {"microsoft-edge", "google-chrome", "chromium", "chromium-browser"}) {
-    if (fs::path p = aufPfad(name); !p.empty()) r.push_back(p);
-  }
-  return r;
+  return browserAufDemRechner();
 }
 
 std::vector<std::string> browserZusatz(const fs::path&) {

@@ -226,6 +226,8 @@ std::vector<fs::path> browserKandidaten() {
   return r;
 }
 
+std::string keinFensterGrund() { return {}; }
+
 std::vector<fs::path> browserKandidatenOhneAnzeige() { return browserKandidaten(); }
 
 std::vector<std::string> browserZusatz(const fs::path&) { return {}; }
