@@ -33,7 +33,7 @@ test('Nettobetrag unter einer Rabattzeile: ein Cent daneben wird abgelehnt', asy
       assert.match(f[0], new RegExp(`berechnet 900,00 € \\(Positionen 1\\.000,00 € − 100,00 €\\), im Dokument ${netto} €\\.$`), format);
       // the label's own colon is not doubled by the message's, in German and in English
       assert.equal(f[0], `Nettobetrag: berechnet 900,00 € (Positionen 1.000,00 € − 100,00 €), im Dokument ${netto} €.`, format);
-      assert.equal(trText(f[0]), `Net amount: computed 900,00 € (line items 1.000,00 € − 100,00 €), in the document ${netto} €.`, format);
+      assert.equal(trText(f[0]), `“Nettobetrag”: computed €900.00 (line items €1,000.00 − €100.00), in the document €${netto.replace(',', '.')}.`, format);
     }
   }
 });
@@ -43,6 +43,6 @@ test('a tax line a cent off is named by its label without a doubled colon', asyn
   for (const format of ['docx', 'xlsx']) {
     const f = await fehler(format, zeilen);
     assert.equal(f[0], 'zzgl. 19 % USt: berechnet 190,00 €, im Dokument 190,01 €.', format);
-    assert.equal(trText(f[0]), 'zzgl. 19 % USt: computed 190,00 €, in the document 190,01 €.', format);
+    assert.equal(trText(f[0]), '“zzgl. 19 % USt”: computed €190.00, in the document €190.01.', format);
   }
 });
