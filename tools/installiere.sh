@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Tarvelo needs, only where it is missing.
 #   tools/installiere.sh run    build tools and a browser for the app window
-#   tools/installiere.sh test   everything the tests need as well
+#   tools/installiere.sh test   everything the tests need as well (the Windows build included)
+#   tools/installiere.sh windows   the cross compiler for Tarvelo.exe and Wine to run it
 set -euo pipefail
 art=${1:-run}
 cd "$(dirname "$0")/.."
@@ -10,6 +11,11 @@ brauche=(g++ cmake make curl xz-utils nlohmann-json3-dev zlib1g-dev libssl-dev n
 if [ "$art" = test ]; then
   brauche+=(libgtest-dev chromium libreoffice-writer libreoffice-calc default-jre-headless maven
             libsaxonhe-java libxml2-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation unzip)
+fi
+
+if [ "$art" = test ] || [ "$art" = windows ]; then
+  # mingw-w64 with POSIX threads and its zlib; GoogleTest's sources for the Windows tests; Wine.
+  brauche+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64)
 fi
 
 fehlt=()

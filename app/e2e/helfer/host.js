@@ -116,9 +116,12 @@ async function ping() {
 /**
  * Starts build/tarvelo. Returns {prozess, daten, ablage, token, basis, log(), stop()}.
  * `env` adds or overrides environment variables; `localAppData` reuses a data folder.
+ * Another program (the Windows build under Wine) comes with `befehl` (program and its first
+ * arguments), `datenOrdner` (where it keeps its data folder) and `pfadFuer` (how it writes a
+ * path of this machine).
  */
 export async function starteHost(opt = {}) {
-  if (!existsSync(HOST_PROGRAMM)) throw new Error('build/tarvelo fehlt: zuerst "make host" ausführen.');
+  if (!opt.befehl && !existsSync(HOST_PROGRAMM)) throw new Error('build/tarvelo fehlt: zuerst "make host" ausführen.');
   // Another program (another test run's host) may take the port between the check and
   // the start; the new host then ends at once, and a second try follows.
   for (let versuch = 1; ; versuch++) {
@@ -131,7 +134,7 @@ export async function starteHost(opt = {}) {
   }
 }
 
-async function einStart({ env = {}, localAppData } = {}) {
+async function einStart({ env = {}, localAppData, befehl, datenOrdner, pfadFuer = (p) => p, startFrist = 20000 } = {}) {
   await sperren();
   try {
     const ende = Date.now() + 90000;
@@ -143,12 +146,13 @@ async function einStart({ env = {}, localAppData } = {}) {
     const lad = localAppData || join(tmp, 'lad');
     const ablage = join(tmp, 'ablage');
     mkdirSync(ablage, { recursive: true });
-    const daten = join(lad, 'Tarvelo');
+    const daten = datenOrdner || join(lad, 'Tarvelo');
     // A data folder reused from an earlier run may still hold that run's session file.
     rmSync(join(daten, 'sitzung.txt'), { force: true });
     let ausgabe = '';
-    const prozess = spawn(HOST_PROGRAMM, [], {
-      env: { ...process.env, LOCALAPPDATA: lad, KARVO_KEIN_BROWSER: '1', KARVO_ABLAGE: ablage, KARVO_SPRACHE: 'de', ...env },
+    const [programm, ...vorne] = befehl || [HOST_PROGRAMM];
+    const prozess = spawn(programm, vorne, {
+      env: { ...process.env, LOCALAPPDATA: pfadFuer(lad), KARVO_KEIN_BROWSER: '1', KARVO_ABLAGE: pfadFuer(ablage), KARVO_SPRACHE: 'de', ...env },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     prozess.stdout.on('data', (d) => { ausgabe += d; });
@@ -158,7 +162,7 @@ async function einStart({ env = {}, localAppData } = {}) {
     beendet.then(() => { fertig = true; });
 
     let token = '';
-    const bis = Date.now() + 20000;
+    const bis = Date.now() + startFrist;
     while (!token) {
       if (fertig) {
         const f = new Error('Der Host hat sich beim Start beendet:\n' + ausgabe);

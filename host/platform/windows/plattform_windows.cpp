@@ -2,60 +2,21 @@
 // Built with mingw-w64 for the graphical subsystem.
 #include "platform/plattform.h"
 
-#include <winsock2.h>
-#include <windows.h>
+#include "platform/windows/win.h"
+
 #include <bcrypt.h>
 
 #include <cwctype>
-#include <system_error>
 
 namespace tarvelo::plattform {
 
 const char TRENNER = '\\';
 
+using win::breit;
+using win::schmal;
+using win::systemFehler;
+
 namespace {
-
-std::wstring breit(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-std::string schmal(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
-std::string systemFehler(DWORD code) {
-  return std::system_category().message(static_cast<int>(code));
-}
-
-// Command-line quoting as CommandLineToArgvW reads it back.
-std::wstring zitiert(const std::wstring& a) {
-  if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos) return a;
-  std::wstring r = L"\"";
-  std::size_t striche = 0;
-  for (wchar_t c : a) {
-    if (c == L'\\') {
-      ++striche;
-    } else if (c == L'"') {
-      r.append(striche * 2 + 1, L'\\');
-      r += c;
-      striche = 0;
-    } else {
-      r.append(striche, L'\\');
-      r += c;
-      striche = 0;
-    }
-  }
-  r.append(striche * 2, L'\\');
-  return r + L"\"";
-}
 
 fs::path system32(const wchar_t* programm) {
   wchar_t buf[MAX_PATH];
@@ -151,39 +112,69 @@ std::tm lokaleZeit(std::chrono::system_clock::time_point t) {
   return tm;
 }
 
-// Permissions come from the folder's inherited access rules on Windows.
+// Permissions come from the folder's inherited access rules on Windows. The
+// file is written beside its place and moved over the old one, so a failed
+// write leaves the old file whole.
 std::string schreibeDatei(const fs::path& datei, std::string_view bytes, fs::perms) {
-  HANDLE h = CreateFileW(datei.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  fs::path neu = datei;
+  neu += L".neu";
+  HANDLE h = CreateFileW(win::lang(neu).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return datei.string() + ": " + systemFehler(GetLastError());
+  if (h == INVALID_HANDLE_VALUE) return win::text(datei) + ": " + systemFehler(GetLastError());
   DWORD weg = 0;
   BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &weg, nullptr);
   DWORD fehler = ok ? 0 : GetLastError();
+  if (ok && !FlushFileBuffers(h)) {
+    ok = FALSE;
+    fehler = GetLastError();
+  }
   if (!CloseHandle(h) && ok) {
     ok = FALSE;
     fehler = GetLastError();
   }
-  if (!ok) return datei.string() + ": " + systemFehler(fehler);
-  return weg == bytes.size() ? std::string() : datei.string() + ": unvollständig geschrieben";
+  if (ok && weg != bytes.size()) {
+    DeleteFileW(win::lang(neu).c_str());
+    return win::text(datei) + ": unvollständig geschrieben";
+  }
+  if (ok && !MoveFileExW(win::lang(neu).c_str(), win::lang(datei).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = FALSE;
+    fehler = GetLastError();
+  }
+  if (!ok) {
+    DeleteFileW(win::lang(neu).c_str());
+    return win::text(datei) + ": " + systemFehler(fehler);
+  }
+  return {};
 }
 
 std::string haengeAn(const fs::path& datei, std::string_view bytes, fs::perms) {
-  HANDLE h = CreateFileW(datei.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE h = CreateFileW(win::lang(datei).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return datei.string() + ": " + systemFehler(GetLastError());
+  if (h == INVALID_HANDLE_VALUE) return win::text(datei) + ": " + systemFehler(GetLastError());
   DWORD weg = 0;
   BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &weg, nullptr);
   DWORD fehler = ok ? 0 : GetLastError();
   CloseHandle(h);
-  if (!ok) return datei.string() + ": " + systemFehler(fehler);
-  return weg == bytes.size() ? std::string() : datei.string() + ": unvollständig geschrieben";
+  if (!ok) return win::text(datei) + ": " + systemFehler(fehler);
+  return weg == bytes.size() ? std::string() : win::text(datei) + ": unvollständig geschrieben";
 }
 
 std::string legeOrdnerAn(const fs::path& ordner, fs::perms) {
-  std::error_code ec;
-  fs::create_directories(ordner, ec);
-  if (ec) return "mkdir " + ordner.string() + ": " + ec.message();
-  if (!fs::is_directory(ordner, ec)) return "mkdir " + ordner.string() + ": kein Ordner";
+  // Folder by folder through the long form, so deep folders work too.
+  fs::path bisher;
+  for (const fs::path& teil : fs::absolute(ordner)) {
+    bisher /= teil;
+    if (!bisher.has_relative_path()) continue;  // the drive or share
+    std::wstring w = win::lang(bisher);
+    DWORD a = GetFileAttributesW(w.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES) {
+      if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return "mkdir " + win::text(ordner) + ": kein Ordner";
+      continue;
+    }
+    if (!CreateDirectoryW(w.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return "mkdir " + win::text(ordner) + ": " + systemFehler(GetLastError());
+  }
   return {};
 }
 
@@ -234,8 +225,7 @@ std::vector<std::string> browserZusatz(const fs::path&) { return {}; }
 
 long starteVersteckt(const fs::path& programm, const std::vector<std::string>& argumente,
                      std::string& fehler) {
-  std::wstring zeile = zitiert(programm.wstring());
-  for (const std::string& a : argumente) zeile += L" " + zitiert(breit(a));
+  std::wstring zeile = win::befehlsZeile(programm, argumente);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESHOWWINDOW;
@@ -243,7 +233,7 @@ long starteVersteckt(const fs::path& programm, const std::vector<std::string>& a
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(programm.c_str(), zeile.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
                       nullptr, nullptr, &si, &pi)) {
-    fehler = programm.string() + ": " + systemFehler(GetLastError());
+    fehler = win::text(programm) + ": " + systemFehler(GetLastError());
     return 0;
   }
   CloseHandle(pi.hThread);
