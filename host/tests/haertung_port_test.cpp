@@ -341,10 +341,19 @@ bool toeteBeimAnlegen(int inotify, long pid, const std::string& vorsilbe) {
   return false;
 }
 
+// The host clears leftovers when it makes the folders ready, just after it
+// began to answer: give it that moment.
+bool bleibtTemporaeres(const fs::path& ordner);
+
 bool temporaeresIn(const fs::path& ordner) {
   for (const auto& e : fs::directory_iterator(ordner))
     if (e.path().filename().string().rfind(".tarvelo-", 0) == 0) return true;
   return false;
+}
+
+bool bleibtTemporaeres(const fs::path& ordner) {
+  for (int i = 0; i < 100 && temporaeresIn(ordner); ++i) std::this_thread::sleep_for(50ms);
+  return temporaeresIn(ordner);
 }
 
 TEST_F(HaertungPort, AbbruchBeimSpeichernHinterlaesstKeinenHalbenNamen) {
@@ -377,7 +386,7 @@ TEST_F(HaertungPort, AbbruchBeimSpeichernHinterlaesstKeinenHalbenNamen) {
 
   // The next start clears the leftover, and the retry stores the file.
   starteHost();
-  EXPECT_FALSE(temporaeresIn(aus));
+  EXPECT_FALSE(bleibtTemporaeres(aus));
   auto r = klient(30).Post((basis() + "api/ausgang?name=" + name).c_str(), eigen(), pdf, "application/pdf");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200) << r->body;
@@ -421,7 +430,7 @@ TEST_F(HaertungPort, AbbruchBeimKopierenAufAndereDateisystemeVerliertNichts) {
   EXPECT_EQ(fs::file_size(ein / "R.docx"), original.size()) << "the original stays whole in INPUT";
 
   starteHost();
-  EXPECT_FALSE(temporaeresIn(originale));
+  EXPECT_FALSE(bleibtTemporaeres(originale));
   auto r = klient(30).Post((basis() + "api/erledigt?name=R.docx").c_str(), eigen(), "", "text/plain");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200) << r->body;

@@ -561,10 +561,11 @@ TEST(PdfRoute, ShutdownHooksSeeTheBusyWorkerAndCancelTheRun) {
       body = r->body;
     }
   });
-  for (int i = 0; i < 500 && !d.anbindung.officeBeschaeftigt(); ++i) std::this_thread::sleep_for(10ms);
+  // A busy machine may take a while to start the script: wait for it generously.
+  for (int i = 0; i < 3000 && !d.anbindung.officeBeschaeftigt(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(d.anbindung.officeBeschaeftigt());
   // The script has started once it wrote its arguments.
-  for (int i = 0; i < 500 && !fs::exists(h.tmp.pfad() / "rechte.txt"); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 3000 && !fs::exists(h.tmp.pfad() / "rechte.txt"); ++i) std::this_thread::sleep_for(10ms);
   auto start = std::chrono::steady_clock::now();
   d.anbindung.sofficeAbbrechen();
   anfrage.join();

@@ -12,7 +12,7 @@ import { rechnung } from '../core/beispiele.js';
 
 const { tr } = uebersetzer(EN, true);
 
-test('direct debit and paid invoices: the line in German and English, amounts in the language\'s notation; a transfer has none', () => {
+test('direct debit and paid invoices: the line in German and English, values kept; a transfer has none', () => {
   const ls = (konto) => rechnung({ zahlart: 'lastschrift', lastschrift: { mandat: 'M-2026-0042', glaeubigerId: 'DE98ZZZ09999999999', konto } });
   const faelle = [
     [ls('DE89370400440532013000'), 'SEPA-Lastschrift (Zahlungsart 59): Mandatsreferenz M-2026-0042, Gläubiger-ID DE98ZZZ09999999999, belastetes Konto DE89 3704 0044 0532 0130 00',
@@ -44,6 +44,7 @@ test('direct debit and paid invoices: the line in German and English, amounts in
   const zeilen = betragsZeilen(bez, ER.berechne(bez));
   assert.match(zeilen, /bereits bezahlt 3\.403,40 €/);
   assert.match(zeilen, /Zahlbetrag 0,00 €/);
+  // Amounts in English text follow the English notation.
   assert.equal(tr('bereits bezahlt 3.403,40 €'), 'paid already €3,403.40');
 });
 
