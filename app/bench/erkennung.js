@@ -13,6 +13,7 @@ import { KORPUS } from '../test/fixtures/korpus.js';
 import { KORPUS_ERKENNUNG } from '../test/fixtures/korpus-erkennung.js';
 import { KORPUS_FORMEN } from '../test/fixtures/korpus-formen.js';
 import { KORPUS_NEU } from '../test/fixtures/korpus-neu.js';
+import { KORPUS_NEU2 } from '../test/fixtures/korpus-neu2.js';
 import { rechne, eur, geld, menge, VERKAEUFER as V, KUNDEN as K, briefkopf, fusszeile, absenderzeile, adressZeilenDE } from '../test/fixtures/korpus-hilfe.js';
 
 const OEFFNER = { docx: oeffne, odt: oeffneOdt, xlsx: oeffneXlsx, ods: oeffneOds };
@@ -58,7 +59,7 @@ function grosseRechnung(n, irrefuehrend = false) {
 
 const zeilen = [];
 const alle = [];
-for (const e of [...KORPUS, ...KORPUS_ERKENNUNG, ...KORPUS_FORMEN, ...KORPUS_NEU]) {
+for (const e of [...KORPUS, ...KORPUS_ERKENNUNG, ...KORPUS_FORMEN, ...KORPUS_NEU, ...KORPUS_NEU2]) {
   const dok = await OEFFNER[e.format](await erzeuge(e.desc, e.format));
   if (e.blatt !== undefined) dok.blatt = e.blatt;
   const ms = median(dok);

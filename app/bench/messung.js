@@ -1,11 +1,12 @@
 // Recognition measurement: how many invoices of a set are read exactly, refused or read
 // wrongly (a wrong one would become a wrong e-invoice), each as the generator writes it.
-//   node app/bench/messung.js [korpus|formen|neu|alle]    this tree's engine
+//   node app/bench/messung.js [korpus|formen|neu|neu2|alle]  this tree's engine
 //   MOTOR=/path/to/app/src node app/bench/messung.js neu  another engine (an older commit's
 //                                                         app/src), on this tree's fixtures
 //   MIT_LO=1 ...                                           also every LibreOffice copy the entries name
 // "formen" are the class fixtures of the rules (fixtures/korpus-formen.js); "neu" is the set of
-// layouts written after the rules (fixtures/korpus-neu.js).
+// layouts written after the rules (fixtures/korpus-neu.js), "neu2" a second such set
+// (fixtures/korpus-neu2.js).
 import '../test/eng/umgebung.js';
 import { resolve, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -40,12 +41,14 @@ async function satz(datei, liste, erwartet) {
 }
 const [FORMEN, ERWARTET_FORMEN] = await satz('korpus-formen.js', 'KORPUS_FORMEN', 'ERWARTET_FORMEN');
 const [NEU, ERWARTET_NEU] = await satz('korpus-neu.js', 'KORPUS_NEU', 'ERWARTET_NEU');
+const [NEU2, ERWARTET_NEU2] = await satz('korpus-neu2.js', 'KORPUS_NEU2', 'ERWARTET_NEU2');
 const saetze = {
   korpus: [['Korpus', [...KORPUS, ...KORPUS_ERKENNUNG], ERWARTET]],
   formen: [['Formen', FORMEN, ERWARTET_FORMEN]],
   neu: [['Neue Layouts', NEU, ERWARTET_NEU]],
+  neu2: [['Neue Layouts 2', NEU2, ERWARTET_NEU2]],
 };
-saetze.alle = [...saetze.korpus, ...saetze.formen, ...saetze.neu];
+saetze.alle = [...saetze.korpus, ...saetze.formen, ...saetze.neu, ...saetze.neu2];
 
 for (const [titel, liste, erwartet] of saetze[welche]) {
   const zahl = { exakt: 0, abgelehnt: 0, falsch: 0 };

@@ -2,7 +2,7 @@
 // above the address window and the footer. The recipient's address is located first
 // and left out, so that the customer is never taken for the sender.
 import { erkenne } from './erkenne.js';
-import { sammle } from './modell.js';
+import { sammle, ortVon } from './modell.js';
 import { xlsxModell } from './xlsx.js';
 import { RECHTSFORM_RE, nameWaehlen, istSpruch, belegeAus } from './absender-name.js';
 
@@ -47,7 +47,7 @@ const eng = (s) => s.replace(/\s+/g, ' ').trim();
 // header and footer, ranks like the header and footer themselves. In a sheet the cells beside
 // the recipient's rows stand before it, whatever the reading order.
 function rangVon(it, adrPos, adrZeile, anfang) {
-  const rolle = it.rolle ?? it.cont;
+  const rolle = ortVon(it);
   if (rolle === 'header') return RANG_KOPF;
   if (rolle === 'footer') return RANG_FUSS;
   if (it.cont === 'xls' && adrZeile !== null) return anfang(it) <= adrZeile ? RANG_VOR : RANG_NACH;

@@ -275,6 +275,8 @@ export function zerlegeAdresse(zeilen) {
 // ---------------------------------------------------------------- recomputation
 
 const EUR = (n) => fmtEUR(n);
+// A label as printed ("Nettobetrag:"), in front of the message's own colon.
+const labelText = (l) => ohneEnde(String(l ?? '').trim(), (ch) => ch === ':' || /\s/.test(ch));
 const pctText = (n) => fmtDE(n, 0, 2);
 
 function effektiveKategorie(inv, typ) {
@@ -438,7 +440,7 @@ export function nachrechnen(inv, erk, typ) {
       if (z.prozent !== null && z.prozent !== undefined) {
         const soll = mulRound2(summePos, z.prozent / 100);
         if (Math.abs(sum2([soll, -z.betrag])) > 0.0049) {
-          fehler.push(`${z.label}: ${pctText(z.prozent)} % von ${EUR(summePos)} sind ${EUR(soll)}, im Dokument steht ${EUR(z.betrag)}.`);
+          fehler.push(`${labelText(z.label)}: ${pctText(z.prozent)} % von ${EUR(summePos)} sind ${EUR(soll)}, im Dokument steht ${EUR(z.betrag)}.`);
         }
       }
     }
@@ -465,7 +467,7 @@ export function nachrechnen(inv, erk, typ) {
     if (Math.abs(sum2([netto, -f.nettoNach.b.v])) > 0.0049) {
       const abT = ab ? ' − ' + EUR(ab) : '';
       const zuT = zu ? ' + ' + EUR(zu) : '';
-      fehler.push(`${f.nettoNach.label}: berechnet ${EUR(netto)} (Positionen ${EUR(r.summePos)}${abT}${zuT}), im Dokument ${EUR(f.nettoNach.b.v)}.`);
+      fehler.push(`${labelText(f.nettoNach.label)}: berechnet ${EUR(netto)} (Positionen ${EUR(r.summePos)}${abT}${zuT}), im Dokument ${EUR(f.nettoNach.b.v)}.`);
     }
   }
   if (cat === 'S') {
@@ -473,7 +475,7 @@ export function nachrechnen(inv, erk, typ) {
       const gruppen = r.steuer.filter((g) => g.rate === u.rate && (g.rate !== 0 || g.cat !== 'S'));
       const berechnet = sum2(gruppen.map((g) => g.betrag));
       if (Math.abs(sum2([berechnet, -u.b.v])) > 0.0049) {
-        fehler.push(`${u.label}: berechnet ${EUR(berechnet)}, im Dokument ${EUR(u.b.v)}.`);
+        fehler.push(`${labelText(u.label)}: berechnet ${EUR(berechnet)}, im Dokument ${EUR(u.b.v)}.`);
       }
     }
   }
@@ -490,7 +492,7 @@ export function nachrechnen(inv, erk, typ) {
     const rest = sum2([r.brutto, -r.vorausbezahlt]);
     const passt = (x) => Math.abs(sum2([x, -gedruckt])) <= 0.0049;
     if (!passt(r.zahlbetrag) && !(r.bezahlt > 0 && passt(rest))) {
-      fehler.push(`${f.rest.label}: ${EUR(r.brutto)} − bereits gezahlt ${EUR(r.vorausbezahlt)} = ${EUR(rest)}, im Dokument ${EUR(gedruckt)}.`);
+      fehler.push(`${labelText(f.rest.label)}: ${EUR(r.brutto)} − bereits gezahlt ${EUR(r.vorausbezahlt)} = ${EUR(rest)}, im Dokument ${EUR(gedruckt)}.`);
     }
   }
   if (r.vorausbezahlt - r.brutto > 0.0049) {

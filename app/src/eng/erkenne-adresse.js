@@ -1,6 +1,6 @@
 // The recipient's address: blocks of paragraphs before the positions table, scored
 // by what an address looks like; the sender's own line above the window is left out.
-import { kompakt } from './modell.js';
+import { kompakt, amRand, imFuss } from './modell.js';
 import { datumAus } from './notation.js';
 import { landCode } from './bauen.js';
 import { belegeAus, domainOderKonto } from './absender-name.js';
@@ -92,7 +92,7 @@ export function bloecke(items, tStart) {
   const alle = [];
   for (const it of items) {
     if (it.i >= tStart) break;
-    if (it.cont === 'header' || it.cont === 'footer') continue;
+    if (amRand(it)) continue;
     const key = blockSchluessel(it);
     if (it.text.trim() === '') { offen.delete(key); continue; }
     let b = offen.get(key);
@@ -127,7 +127,7 @@ const GRUSS_RE = /mit\s+freundlichen\s+grüßen|freundliche\s+grüße|(?:viele|b
 // The signature under the closing after the table names the sender ("Mit freundlichen
 // Grüßen / Atelier Brandt"); other text after the table may name the customer as well.
 function unterschrift(items, tEnd) {
-  const nach = items.filter((it) => it.i > tEnd && it.cont !== 'footer' && it.text.trim() !== '');
+  const nach = items.filter((it) => it.i > tEnd && !imFuss(it) && it.text.trim() !== '');
   const teile = [];
   nach.forEach((it, k) => {
     const m = GRUSS_RE.exec(it.text);
@@ -148,7 +148,7 @@ export function bewerteBloecke(items, tStart, stamm, profilKey, tEnd) {
   // Evidence of the sender from the document itself, for letterheads in body text.
   // The name counts where it begins a line or a part between separators ("Muster GmbH ·
   // Hauptstraße 1"); a header such as "Rechnung für Kunde AG" names the customer.
-  const absenderTexte = items.filter((it) => it.cont === 'header' || it.cont === 'footer'
+  const absenderTexte = items.filter((it) => amRand(it)
     || (it.i < tStart && trennerZahl(it.text) >= 2))
     .flatMap((it) => it.text.split(/[\n·|•▷,]/)).map(kompakt).filter(Boolean);
   const nachTexte = tEnd === undefined || tEnd === null ? '' : unterschrift(items, tEnd);
@@ -308,7 +308,7 @@ function idBelege(items, bewertet, tStart, tEnd) {
   for (const it of items) {
     const arten = idArten(it.text);
     if (!arten.size) continue;
-    if (it.cont === 'header' || it.cont === 'footer' || (tEnd !== undefined && tEnd !== null && it.i > tEnd)) {
+    if (amRand(it) || (tEnd !== undefined && tEnd !== null && it.i > tEnd)) {
       for (const a of arten) rahmen.add(a);
       continue;
     }

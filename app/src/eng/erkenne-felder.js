@@ -2,6 +2,7 @@
 // label (same paragraph, cell to the right, cell below, next paragraph) and which
 // candidates are accepted as a value.
 import { datumAus } from './notation.js';
+import { imFuss } from './modell.js';
 
 const BUCHST = 'A-Za-zÄÖÜäöüß';
 // Between the parts of a label: blanks, dots and hyphens in any mix ("Re.-Nr.", "Kd - Nr").
@@ -124,12 +125,45 @@ function ersterText(zelle) {
   return zelle ? zelle.paras.find((p) => p.text.trim() !== '') : undefined;
 }
 
-function rechts(it, tables, art) {
+// The non-empty lines of a cell, each with its paragraph and its place there.
+function zeilenDerZelle(cell) {
+  const aus = [];
+  for (const p of cell?.paras ?? []) {
+    let s = 0;
+    for (const text of p.text.split('\n')) {
+      if (text.trim()) aus.push({ p, s, text });
+      s += text.length + 1;
+    }
+  }
+  return aus;
+}
+
+function ausZeile(z, art) {
+  const lt = z.text.length - z.text.trimStart().length;
+  const t = z.text.trim();
+  if (art === 'datum') {
+    const d = datumAus(t);
+    return d ? { value: d.raw, it: z.p, s: z.s + lt + d.idx, e: z.s + lt + d.idx + d.len } : null;
+  }
+  const a = annehmen(art, t);
+  return a ? gefunden(z.p, z.s + lt, a) : null;
+}
+
+// Labels stacked in one cell ("Invoice No. / Invoice Date / Delivery Date") beside their values
+// stacked in the next: line by line, and only when both cells hold as many lines.
+function rechts(it, tables, art, stelle = null) {
   const zeile = zeileVon(tables, it);
   if (!zeile) return null;
+  const links = stelle === null ? [] : zeilenDerZelle(zeile.cells[it.ci]);
   for (let c = it.ci + 1; c < zeile.cells.length; c++) {
     const p = ersterText(zeile.cells[c]);
-    if (p) return ausZelle(p, art);
+    if (!p) continue;
+    if (links.length > 1) {
+      const k = links.findIndex((z) => z.p === it && stelle >= z.s && stelle < z.s + z.text.length);
+      const werte = zeilenDerZelle(zeile.cells[c]);
+      return k >= 0 && werte.length === links.length ? ausZeile(werte[k], art) : null;
+    }
+    return ausZelle(p, art);
   }
   return null;
 }
@@ -174,12 +208,12 @@ export function wertNachLabel(it, m, items, tables, art) {
   const inZelle = it.ti !== undefined && it.ti !== null;
   if (it.cont === 'xls') {
     if (!inZelle) return null;
-    if (beschriftungsZeile(it, tables)) return unten(it, tables, art) ?? rechts(it, tables, art);
-    return rechts(it, tables, art) ?? unten(it, tables, art);
+    if (beschriftungsZeile(it, tables)) return unten(it, tables, art) ?? rechts(it, tables, art, m.index);
+    return rechts(it, tables, art, m.index) ?? unten(it, tables, art);
   }
   if (inZelle) {
     if (wortBeschriftung(it, tables)) return unten(it, tables, art);
-    const r = rechts(it, tables, art);
+    const r = rechts(it, tables, art, m.index);
     if (r) return r;
   }
   // Text with digits after the label belongs to the label ("Leistungszeitraum 11/2026"):
@@ -202,7 +236,7 @@ export function wertNachLabel(it, m, items, tables, art) {
 /** First item (footers skipped, up to an optional index limit) whose label yields a value. */
 export function findeFeld(items, tables, art, re, limit, pruefen) {
   for (const it of items) {
-    if (it.cont === 'footer') continue;
+    if (imFuss(it)) continue;
     if (limit !== undefined && limit !== null && it.i > limit) continue;
     const m = re.exec(it.text);
     if (!m) continue;

@@ -6,6 +6,7 @@ import * as ER from '../core/index.js';
 import { alleDaten, letzterBetrag } from './notation.js';
 import { findeFeld } from './erkenne-felder.js';
 import { lastschriftSatz } from './erkenne-zahlung.js';
+import { imFuss } from './modell.js';
 
 const { glaeubigerIdOk, kontoForm, ibanOk, mandatOk } = ER;
 
@@ -250,7 +251,7 @@ export function zahlartErkennen(items, tables, tStart, tEnd, datumIso, eigeneIba
   const summenItems = new Set((summen.alle ?? []).flatMap((x) => [x.lp?.i, x.vp?.i]).filter((i) => i !== undefined));
   const aussen = items.filter((it) => (it.i < tStart || it.i > tEnd) && !summenItems.has(it.i));
   const text = aussen.map((it) => it.text).join('\n');
-  const ohneFuss = aussen.filter((it) => it.cont !== 'footer').map((it) => it.text).join('\n');
+  const ohneFuss = aussen.filter((it) => !imFuss(it)).map((it) => it.text).join('\n');
   let bezahlt = bezahltAus(ohneFuss);
   const kurzSatz = lastschriftSatz(text);
   // "Bereits bezahlt −119,00 € / Offen 0,00 €" in the totals: the whole gross paid at issue,
@@ -260,7 +261,7 @@ export function zahlartErkennen(items, tables, tStart, tEnd, datumIso, eigeneIba
   const tab = summen.tabelle;
   const posReihen = new Set((summen.pos ?? []).map((p) => p.ri));
   const inPositionen = (it) => tab && it.ti === tab.ti && (posReihen.has(it.ri) || it.ri === tab.kopf);
-  const rand = items.filter((it) => it.i >= tStart && it.cont !== 'footer' && !inPositionen(it) && !summenItems.has(it.i));
+  const rand = items.filter((it) => it.i >= tStart && !imFuss(it) && !inPositionen(it) && !summenItems.has(it.i));
   const ganz = ganzBezahlt(summen) || zeilenBezahlt(rand, summen.brutto);
   if (ganz && !bezahlt) bezahlt = { satz: '', mittel: '', anbieter: '', karte: '', offen: null };
   if (bezahlt && ganz) bezahlt.ausSummen = true;

@@ -2,6 +2,7 @@
 // days or "immediately". Discounts are read first and blanked, so that their
 // "within 10 days" is never taken as the payment term.
 import { datumAus } from './notation.js';
+import { imFuss } from './modell.js';
 
 const P = '(\\d{1,2}(?:[.,]\\d{1,2})?)\\s*%';
 const D = '(\\d{1,3})\\s*(?:Kalender|calendar\\s*)?(?:Tagen|Tage|Tg\\.?|days)';
@@ -93,7 +94,7 @@ export function skontoAus(text, datumIso) {
   return { liste, ohne: t };
 }
 
-const ZAHLWORT_RE = /zahl|überweis|fällig|begleich|erstatt|gutschreib|pay|paid|due|netto|ohne\s*abzug|skonto|konto|remit|transfer|terms|discount|(?<![\p{L}\p{N}])net\s*\d/iu;
+const ZAHLWORT_RE = /zahl|überweis|fällig|begleich|erstatt|gutschreib|pay|paid|due|netto|ohne\s*abzug|skonto|konto|remit|transfer|terms|discount|(?<![\p{L}\p{N}])net\s*\d{1,3}(?!\d|[.,]\d)/iu;
 
 // The sentences that speak of payment, each with its place in the paragraph.
 function zahlSaetzeMitStelle(text) {
@@ -166,7 +167,8 @@ const TAGE_RE = new RegExp([
   '(?:innerhalb(?:\\s*von)?|binnen|within)\\s*(\\d{1,3})\\s*(?:Tagen|Tage|days)',
   '(\\d{1,3})\\s*Tage\\s*netto',
   'Zahlungsziel\\s*:?\\s*(\\d{1,3})\\s*Tage',
-  '(?<![\\p{L}\\p{N}])net\\s*(\\d{1,3})(?!\\d)(?:\\s*days)?',
+  // "net 30", but not the amount of "Total net 2.992,00 €"
+  '(?<![\\p{L}\\p{N}])net\\s*(\\d{1,3})(?!\\d|[.,]\\d)(?:\\s*days)?',
   '(\\d{1,3})\\s*days\\s*net',
   'payment\\s*terms?\\s*:?\\s*(\\d{1,3})\\s*days',
   '(\\d{1,3})\\s*days\\s*(?:from|after|of)\\s*(?:the\\s*)?(?:invoice|receipt)',
@@ -195,7 +197,7 @@ export function sofort(text) {
  */
 export function zahlungAus(items, tEnd, datumIso, mitSkonto) {
   for (const it of items) {
-    if (it.i <= tEnd || it.cont === 'footer') continue;
+    if (it.i <= tEnd || imFuss(it)) continue;
     const saetze = zahlSaetzeMitStelle(it.text);
     const satz = saetze.map((x) => x.text).join(' ');
     if (!satz) continue;

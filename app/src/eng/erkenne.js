@@ -2,7 +2,7 @@
 // The positions table comes first; its place in the reading order splits the
 // document into the header part (fields, address) and the part after it (totals,
 // payment terms, notes). Content problems are reported, never thrown.
-import { sammle } from './modell.js';
+import { sammle, imFuss } from './modell.js';
 import { xlsxModell } from './xlsx.js';
 import { leseTabelle } from './tabelle.js';
 import { formateErkennen, datumAus, gibtEs, E_DATUM_UNMOEGLICH, E_DATUM_ZWEIDEUTIG } from './notation.js';
@@ -55,7 +55,7 @@ const NUR_NUMMER_RE = /^(\s*(?:(?:Nr|No|Nummer|Number)\.?\s*:?\s*|#\s*)?)([\p{L}
 
 function nrBeiTitel(items, tables, tStart) {
   for (const it of items) {
-    if (it.i > tStart || it.cont === 'footer' || !TITEL_ALLEIN_RE.test(it.text)) continue;
+    if (it.i > tStart || imFuss(it) || !TITEL_ALLEIN_RE.test(it.text)) continue;
     const orte = [];
     const tab = it.ti !== undefined && it.ti !== null ? tables[it.ti] : null;
     if (tab) {
@@ -115,7 +115,7 @@ function datumOhneLabel(items, nr, tStart) {
     }
   }
   for (const it of items) {
-    if (it.i >= tStart || it.cont === 'footer') continue;
+    if (it.i >= tStart || imFuss(it)) continue;
     const m = /^\s*\p{Lu}[\p{L} .()/-]{1,40},\s*/u.exec(it.text);
     // "Lieferung, 28.11.2026" or "Stand, 01.12.2026" date something else than the invoice.
     if (!m || ANDERES_VOR_DATUM.test(m[0])) continue;
@@ -140,7 +140,7 @@ function faelligImKopf(items, tables, tStart, datumIso) {
     return { faellig: { iso: d.iso, it: v.it, s, e: s + d.len, lang: d.lang, stil: d.stil } };
   }
   for (const it of items) {
-    if (it.i >= tStart || it.cont === 'footer' || !/zahlungsziel|payment\s*terms?|terms/i.test(it.text)) continue;
+    if (it.i >= tStart || imFuss(it) || !/zahlungsziel|payment\s*terms?|terms/i.test(it.text)) continue;
     const tage = zahlTage(zahlSaetze(it.text));
     if (tage !== null) return { faelligTage: tage };
   }
@@ -174,7 +174,7 @@ export function erkenne(dok, stamm, profil) {
   if (!f.datum) err.push(E_DATUM);
   const datumIso = f.datum ? datumAus(f.datum.value)?.iso ?? null : null;
 
-  const ohneFuss = items.filter((it) => it.cont !== 'footer');
+  const ohneFuss = items.filter((it) => !imFuss(it));
   const text = ohneFuss.map((it) => it.text).join('\n');
 
   const t = typAus(titelText(items, tStart, f.nr?.it), text);
@@ -239,7 +239,7 @@ export function erkenne(dok, stamm, profil) {
     const b = bezugAus(text, f.nr?.value);
     if (b) { f.bezugNr = b.bezugNr; f.bezugDatum = b.bezugDatum; }
   }
-  f.footerText = items.filter((it) => it.cont === 'footer').map((it) => it.text).join('\n');
+  f.footerText = items.filter((it) => imFuss(it)).map((it) => it.text).join('\n');
 
   // A day the calendar does not have (31.02.) is written wrongly: no guess which day was meant.
   const gesehen = new Set();

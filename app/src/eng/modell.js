@@ -72,6 +72,18 @@ function huellenInhalt(k) {
  * margin included), "box" (another text box or frame in the body) and "body". `cont` says
  * how the text is held, `rolle` where it stands.
  */
+/**
+ * Where an item is printed, for every rule that skips or ranks the page's header and footer.
+ * Items built without a role (by hand, in tests) fall back to how their text is held.
+ */
+export function ortVon(it) {
+  if (it.rolle) return it.rolle;
+  if (it.cont === 'header' || it.cont === 'footer') return it.cont;
+  return it.cont === 'tb' ? 'box' : 'body';
+}
+export const imFuss = (it) => ortVon(it) === 'footer';
+export const amRand = (it) => { const o = ortVon(it); return o === 'header' || o === 'footer'; };
+
 const WP = 'http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing';
 const VML = 'urn:schemas-microsoft-com:vml';
 function randLage(tb) {

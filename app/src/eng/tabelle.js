@@ -5,6 +5,7 @@ import * as ER from '../core/index.js';
 import { zahl, betraege, letzterBetrag, maxBetrag, ZF } from './notation.js';
 import { dauer } from './spalten.js';
 import { findeKopf, zellText, feldText } from './kopfzeile.js';
+import { amRand } from './modell.js';
 
 export const FEHLER_KEINE_POSITIONEN = 'In der Positionstabelle wurden keine Positionen erkannt.';
 export const FEHLER_KEIN_GESAMT = 'Gesamtbetrag (z. B. „Gesamtbetrag“, „Rechnungsbetrag“, „Brutto“) nicht gefunden.';
@@ -193,19 +194,38 @@ function summenZeile(row, ri, tab, nachGesamt) {
   return linien;
 }
 
+// Totals side by side in the table: a row of sum words ("Netto | MwSt. 19 % | Brutto") and
+// right under each word its amount, the row below holding nothing else.
+function nebeneinander(tab, ri, nachGesamt) {
+  const oben = tab.rows[ri], unten = tab.rows[ri + 1];
+  if (!unten) return null;
+  const erster = (cell) => cell.paras.find((p) => p.text.trim());
+  const linien = [];
+  for (let ci = 0; ci < Math.max(oben.cells.length, unten.cells.length); ci++) {
+    const t = oben.cells[ci] ? zellText(oben.cells[ci]) : '';
+    const u = unten.cells[ci] ? zellText(unten.cells[ci]) : '';
+    if (!t && !u) continue;
+    const b = u && letzterBetrag(u);
+    if (!t || !istLabel(t, nachGesamt) || !b || u.slice(0, b.idx).trim() || u.slice(b.idx + b.len).trim().length >= 3) return null;
+    linien.push({ lp: erster(oben.cells[ci]), vp: erster(unten.cells[ci]), label: t, b, ri: ri + 1, ti: tab.ti, art0: art0Von(t, false) });
+  }
+  return linien.length >= 2 ? linien : null;
+}
+
 // ---------------------------------------------------------------- sum lines by value
 
 // A cash discount, a reduction or a payment is never a sum, whatever its amount.
 const KEIN_WERT = /skonto|rabatt|nachlass|abzug|abzgl|abzüglich|discount|rebate|early|cash|zahl|paid|payment|gutschrift|anzahlung|abschlag|deposit/i;
 const summePos = (pos) => ER.sum2(pos.map((p) => p.netto));
+// What a sum line found so far is: by its value, else by its words.
+const artVon = (x) => x.wert ?? art0Von(x.label, false);
 
 // A line whose label names none of the sums ("Positionen insgesamt", "zzgl. 19 %") is the
 // net, a VAT or the gross line when its amount is exactly that figure; else it is none.
 function wertArt(label, v, pos, summen) {
   if (!pos.length || !Number.isFinite(v) || KEIN_WERT.test(label)) return null;
   const betrag = ER.round2(v);
-  const art = (x) => x.wert ?? art0Von(x.label, false);
-  const netto = summen.find((x) => art(x) === 'netto');
+  const netto = summen.find((x) => artVon(x) === 'netto');
   const basis = netto ? ER.round2(netto.b.v) : summePos(pos);
   if (!netto && betrag === basis) return 'netto';
   const m = /(\d{1,2}(?:[.,]\d{1,2})?)\s*%/.exec(label);
@@ -213,13 +233,38 @@ function wertArt(label, v, pos, summen) {
     const rate = Number(m[1].replace(',', '.'));
     if (rate > 0 && ER.round2(basis * rate / 100) === betrag && ER.mulRound2(basis, rate / 100) === betrag) return 'ust';
   }
-  const ust = summen.filter((x) => art(x) === 'ust').map((x) => x.b.v);
+  const ust = summen.filter((x) => artVon(x) === 'ust').map((x) => x.b.v);
   if (ust.length && betrag === ER.sum2([basis, ...ust])) return 'brutto';
   return null;
 }
 
-// A totals row whose label names nothing known: one text and one amount.
-function wertZeile(row, ri, tab, pos, summen) {
+// The rate of a tax line written without "%" ("zzgl. 19 USt:", "MwSt. 19:"): the one number
+// of the label that gives the line's amount from the net exactly to the cent, else none.
+const SATZ_ZAHL = /(?<![\d.,])(\d{1,2}(?:[.,]\d{1,2})?)(?![\d%]|[.,]\d|\s*%)/g;
+function satzNachWert(label, v, basis) {
+  if (!Number.isFinite(basis) || !Number.isFinite(v) || basis <= 0) return null;
+  const betrag = ER.round2(v);
+  const treffer = [...String(label).matchAll(SATZ_ZAHL)].map((m) => Number(m[1].replace(',', '.')))
+    .filter((r) => r > 0 && r < 30 && ER.mulRound2(basis, r / 100) === betrag);
+  return new Set(treffer).size === 1 ? treffer[0] : null;
+}
+
+// "inkl. 19 % MwSt.: 171,00 €" under the total: the tax the total holds. A tax line only when
+// its amount is exactly that rate of the net (a total of gross prices holds another figure)
+// and no tax line came before (then it repeats that one).
+const ENTHALTEN = /^\s*(?:inkl\.?|inklusive|incl\.?|including|includes|einschl\.?|einschließlich|(?:darin|hierin)?\s*enthalten(?:e|er)?|davon|thereof|of\s*which)\s/i;
+function enthalteneUst(label, v, pos, summen) {
+  if (!ENTHALTEN.test(label) || !WORT.ust.test(label) || KEIN_WERT.test(label) || !pos.length) return false;
+  if (summen.some((x) => artVon(x) === 'ust')) return false;
+  const netto = summen.find((x) => artVon(x) === 'netto');
+  const basis = netto ? ER.round2(netto.b.v) : summePos(pos);
+  const m = /(\d{1,2}(?:[.,]\d{1,2})?)\s*%/.exec(label);
+  const rate = m ? Number(m[1].replace(',', '.')) : satzNachWert(label, v, basis);
+  return Number.isFinite(rate) && rate > 0 && ER.mulRound2(basis, rate / 100) === ER.round2(v);
+}
+
+// A row of one text and one amount (in a cell of its own, or with `inZelle` at the text's end).
+function textUndBetrag(row, inZelle) {
   let lp = null, vp = null, b = null, texte = 0;
   for (const cell of row.cells) {
     for (const p of cell.paras) {
@@ -230,17 +275,64 @@ function wertZeile(row, ri, tab, pos, summen) {
       else { texte++; lp = p; }
     }
   }
-  if (!b || texte !== 1 || !/\p{L}/u.test(lp.text)) return null;
-  const label = lp.text.trim();
-  const wert = wertArt(label, b.v, pos, summen);
-  return wert ? { lp, vp, label, b, ri, ti: tab.ti, art0: wert, wert } : null;
+  if (texte !== 1 || !/\p{L}/u.test(lp.text)) return null;
+  if (!b && inZelle) {
+    const t = lp.text.trim();
+    const w = letzterBetrag(t);
+    if (w && t.slice(w.idx + w.len).trim().length < 3) return { lp, vp: lp, label: t.slice(0, w.idx).trim(), b: w };
+  }
+  return b ? { lp, vp, label: lp.text.trim(), b } : null;
+}
+
+// A totals row whose label names nothing known: one text and one amount.
+function wertZeile(row, ri, tab, pos, summen) {
+  const z = textUndBetrag(row, false);
+  const wert = z && wertArt(z.label, z.b.v, pos, summen);
+  return wert ? { ...z, ri, ti: tab.ti, art0: wert, wert } : null;
+}
+
+// Under the total, the tax it holds ("inkl. 19 % MwSt.: 171,00 €"), as a row of the table.
+function enthalteneZeile(row, ri, tab, pos, summen) {
+  const z = textUndBetrag(row, true);
+  return z && enthalteneUst(z.label, z.b.v, pos, summen) ? { ...z, ri, ti: tab.ti, art0: 'ust', wert: 'ust' } : null;
 }
 
 // A total word over the amount the positions add up to, with tax still to come ("Leistungen
 // gesamt"), is a subtotal as much as a bare "Summe".
 const vorlaeufig = (label, v, pos) => SCHWACH.test(label) || (pos.length > 0 && ER.round2(v) === summePos(pos) && !/brutto|rechnungsbetrag|endbetrag|zu\s*zahlen|zahlbetrag|amount\s*(?:due|payable)|balance|grand/i.test(label));
 
+// Positions in sections, each closed by its subtotal ("Zwischensumme Material" under the
+// material, "Zwischensumme Arbeitslohn" under the labour, or the last section without one):
+// each such row of the table is exactly the positions since the one before and positions
+// follow the first; they are no sums of the invoice. A single subtotal under all positions
+// stays the net.
+function abschnittsSummen(summen, pos, ti) {
+  const innen = summen.filter((s) => s.ti === ti && Number.isInteger(s.ri) && ['netto', 'brutto'].includes(artVon(s)));
+  const abschnitt = [];
+  let ab = 0;
+  for (const s of innen) {
+    const teil = pos.filter((p) => p.ri < s.ri).slice(ab);
+    if (!teil.length || ER.round2(s.b.v) !== summePos(teil)) return [];
+    if (!pos.some((p) => p.ri > s.ri) && !abschnitt.length) return [];
+    abschnitt.push(s);
+    ab += teil.length;
+  }
+  return abschnitt;
+}
+
 // ---------------------------------------------------------------- classification
+
+// The net the tax is computed on: the printed net after allowances, else (without any) the
+// printed net or the positions' sum.
+function basisVon(kept, pos) {
+  const nach = kept.filter((s) => s.art === 'netto');
+  if (kept.some((s) => s.art === 'abschlag' || s.art === 'zuschlag')) {
+    const i = kept.findIndex((s) => s.art === 'abschlag' || s.art === 'zuschlag');
+    const danach = nach.find((s) => kept.indexOf(s) > i);
+    return danach ? ER.round2(danach.b.v) : NaN;
+  }
+  return nach.length ? ER.round2(nach[0].b.v) : summePos(pos);
+}
 
 function klassifiziere(summen, pos) {
   let bruttoGesehen = false, vorGesehen = false;
@@ -267,10 +359,12 @@ function klassifiziere(summen, pos) {
   });
   const kept = summen.filter((s) => s.art);
   const ersteRate = pos.find((p) => p.rate !== null && Number.isFinite(p.rate));
-  for (const s of kept) {
-    if (s.art !== 'ust') continue;
+  const ustZeilen = kept.filter((s) => s.art === 'ust');
+  for (const s of ustZeilen) {
     const m = /(\d+(?:[.,]\d+)?)\s*%/.exec(s.label);
-    s.rate = m ? Number(m[1].replace(',', '.')) : ersteRate ? ersteRate.rate : NaN;
+    // one tax line without "%": its number is the rate when it gives the amount from the net
+    const bar = !m && ustZeilen.length === 1 ? satzNachWert(s.label, s.b.v, basisVon(kept, pos)) : null;
+    s.rate = m ? Number(m[1].replace(',', '.')) : bar ?? (ersteRate ? ersteRate.rate : NaN);
   }
   for (const s of kept) if (s.art === 'abschlag' || s.art === 'zuschlag') {
     const m = /(\d+(?:[.,]\d+)?)\s*%/.exec(s.label);
@@ -323,7 +417,9 @@ export function leseTabelle(modell, profil = null) {
     const istPos = row.cells.length >= nFelder
       && !Number.isNaN(zahl(feldText(row, sp.netto).text))
       && feldText(row, sp.bez).text !== ''
-      && !(hatSummenLabel && (!mengeTxt || NUR_SATZ.test(mengeTxt)) && (!preisTxt || NUR_SATZ.test(preisTxt)));
+      && !(hatSummenLabel && (!mengeTxt || NUR_SATZ.test(mengeTxt)) && (!preisTxt || NUR_SATZ.test(preisTxt)))
+      // "Netto: | 900,00 € | MwSt. 19 %: | 171,00 €": an amount in the description column beside sum words
+      && !(hatSummenLabel && !/\p{L}/u.test(feldText(row, sp.bez).text));
     const ohneFaktoren = !mengeTxt && !preisTxt;
     if (istPos && ohneFaktoren && pos.length >= 2 && !danach && ER.round2(zahl(feldText(row, sp.netto).text)) === summePos(pos)) {
       // "Positionen insgesamt" in the description column: the net by its value
@@ -338,6 +434,8 @@ export function leseTabelle(modell, profil = null) {
       letzte = ri;
       continue;
     }
+    const enthalten = nachGesamt && enthalteneZeile(row, ri, tab, pos, summen);
+    if (enthalten) { summen.push(enthalten); letzte = ri; continue; }
     if (danach && !texte.some((t) => hat.vor(t) || hat.rest(t) || (!nachGesamt && (WORT.ust.test(t) || hat.gesamt(t))))) continue;
     if (!hatSummenLabel && !texte.some((t) => betraege(t).length)) continue;
     const linien = summenZeile(row, ri, tab, danach);
@@ -345,6 +443,8 @@ export function leseTabelle(modell, profil = null) {
       const l = wertZeile(row, ri, tab, pos, summen);
       if (l) linien.push(l);
     }
+    const neben = !linien.length && hatSummenLabel ? nebeneinander(tab, ri, danach) : null;
+    if (neben) { linien.push(...neben); ri++; }
     if (linien.length) {
       letzte = ri;
       for (const l of linien) {
@@ -360,6 +460,7 @@ export function leseTabelle(modell, profil = null) {
   let tEnd = tStart;
   for (let ri = kopf.kopf; ri <= letzte; ri++) for (const c of tab.rows[ri].cells) for (const p of c.paras) if (p.i > tEnd) tEnd = p.i;
 
+  for (const s of abschnittsSummen(summen, pos, tab.ti)) summen.splice(summen.indexOf(s), 1);
   summenNachTabelle(items, tables, tEnd, summen, pos);
   const k = klassifiziere(summen, pos);
   // too few captions: the amounts must add up to the printed net (or, without tax, the total)
@@ -371,17 +472,30 @@ export function leseTabelle(modell, profil = null) {
   return { tabelle: { ti: kopf.ti, kopf: kopf.kopf, map: kopf.map }, tStart, tEnd, f: { pos, ...k }, err };
 }
 
+// The same as a paragraph under the total.
+function enthaltenAbsatz(it, t, pos, summen) {
+  const b = letzterBetrag(t);
+  if (!b || t.slice(b.idx + b.len).trim().length >= 3) return null;
+  const label = t.slice(0, b.idx).trim();
+  return enthalteneUst(label, b.v, pos, summen) ? { lp: it, vp: it, label, b, wert: 'ust' } : null;
+}
+
 // Totals written as paragraphs (or in a small table of their own) after the positions table.
 function summenNachTabelle(items, tables, tEnd, summen, pos) {
   let nachGesamt = summen.some((s) => !s.wert && hat.gesamt(s.label) && !hat.netto(s.label) && !vorlaeufig(s.label, s.b.v, pos));
   let nachSchwach = summen.some((s) => s.wert === 'brutto' || vorlaeufig(s.label, s.b.v, pos));
   for (let i = tEnd + 1; i < items.length && summen.length <= MAX_SUMMEN; i++) {
     const it = items[i];
-    if (it.cont !== 'body' && it.cont !== 'tb') continue;
+    if ((it.cont !== 'body' && it.cont !== 'tb') || amRand(it)) continue;
     const t = it.text.trim();
     if (!t) continue;
     const danach = nachGesamt || nachSchwach;
-    if (nachGesamt && !hat.vor(t) && !hat.rest(t)) break;
+    if (nachGesamt && !hat.vor(t) && !hat.rest(t)) {
+      const e = enthaltenAbsatz(it, t, pos, summen);
+      if (!e) break;
+      summen.push(e);
+      continue;
+    }
     // a label that names nothing known: a sum line only by its value
     const bw = nachGesamt || istLabel(t, danach) ? null : letzterBetrag(t);
     const label = bw ? t.slice(0, bw.idx).trim() : '';

@@ -99,7 +99,7 @@ export async function officePdf(datei, typ, blatt) {
 function mitVorlage(dok, stamm, vorlagen) {
   const ohne = ENG.erkenne(dok, stamm, null);
   // the footer is read from the items: a document whose table only a profile finds has no footerText
-  const fuss = ohne.f?.footerText ?? (ohne.items ?? []).filter((it) => it.cont === 'footer').map((it) => it.text).join('\n');
+  const fuss = ohne.f?.footerText ?? (ohne.items ?? []).filter((it) => ENG.imFuss(it)).map((it) => it.text).join('\n');
   const fp = ENG.kompakt(fuss).slice(0, 300);
   let erstes = null;
   if (fp) {

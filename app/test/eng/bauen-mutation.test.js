@@ -55,7 +55,8 @@ test('one cent more in a position, the net total, a VAT line or the total', asyn
         `Summe der Positionen ${EUR(cent(summe))} ≠ Nettobetrag im Dokument ${EUR(f.netto.b.v)}.`,
       ]],
       [(g) => { g.netto.b.v = cent(g.netto.b.v); }, [`Summe der Positionen ${EUR(summe)} ≠ Nettobetrag im Dokument ${EUR(cent(f.netto.b.v))}.`]],
-      [(g) => { g.ust[0].b.v = cent(g.ust[0].b.v); }, [`${f.ust[0].label}: berechnet ${EUR(f.ust[0].b.v)}, im Dokument ${EUR(cent(f.ust[0].b.v))}.`]],
+      // the label as printed, its own colon not doubled ("zzgl. 19 % MwSt.:")
+      [(g) => { g.ust[0].b.v = cent(g.ust[0].b.v); }, [`${f.ust[0].label.replace(/\s*:$/, '')}: berechnet ${EUR(f.ust[0].b.v)}, im Dokument ${EUR(cent(f.ust[0].b.v))}.`]],
       [(g) => { g.brutto.b.v = cent(g.brutto.b.v); }, [`Gesamtbetrag: berechnet ${EUR(f.brutto.b.v)}, im Dokument ${EUR(cent(f.brutto.b.v))}.`]],
     ];
     for (const [aendern, meldungen] of faelle) assert.deepEqual(await rechneNach(id, aendern), meldungen, id);

@@ -125,6 +125,26 @@ test('value in the cell to the right, and only the first non-empty cell counts',
   assert.equal(findeFeld(m2.items, m2.tables, 'nr', NR_RE), null);
 });
 
+test('labels stacked in one cell beside their values stacked in the next: line by line, or none when the counts differ', () => {
+  formateErkennen('');
+  const LIEFER_RE = /Delivery\s*Date/i;
+  const faelle = [
+    // one paragraph with line breaks, and one paragraph per line
+    [[['Invoice No.\nInvoice Date\nDelivery Date', 'EK-26-9002\n05.12.2026\n01.12.2026']], '01.12.2026', '05.12.2026', 'EK-26-9002'],
+    [[[['Invoice No.', 'Invoice Date', 'Delivery Date'], ['EK-26-9002', '05.12.2026', '01.12.2026']]], '01.12.2026', '05.12.2026', 'EK-26-9002'],
+    // a line missing on the right: which value belongs to which label is not known
+    [[['Invoice No.\nInvoice Date\nDelivery Date', 'EK-26-9002\n05.12.2026']], null, null, null],
+  ];
+  for (const [tabelle, liefer, datum, nr] of faelle) {
+    const m = modell([tabelle]);
+    const l = findeFeld(m.items, m.tables, 'datum', LIEFER_RE);
+    assert.equal(l?.value ?? null, liefer, JSON.stringify(tabelle));
+    if (l) assert.equal(l.it.text.slice(l.s, l.e), liefer);
+    assert.equal(findeFeld(m.items, m.tables, 'datum', DATUM_LABEL_RE)?.value ?? null, datum, JSON.stringify(tabelle));
+    assert.equal(findeFeld(m.items, m.tables, 'nr', NR_RE)?.value ?? null, nr, JSON.stringify(tabelle));
+  }
+});
+
 test('value in the next paragraph within two items, same origin and box', () => {
   const m = modell(['Rechnungsnummer', '', '2026-0042']);
   assert.equal(findeFeld(m.items, m.tables, 'nr', NR_RE).value, '2026-0042');

@@ -18,6 +18,7 @@ import { KORPUS_ZAHLUNG } from '../fixtures/korpus-zahlung.js';
 import { ERWARTET } from '../fixtures/erwartet.js';
 import { KORPUS_FORMEN, ERWARTET_FORMEN } from '../fixtures/korpus-formen.js';
 import { KORPUS_NEU, ERWARTET_NEU } from '../fixtures/korpus-neu.js';
+import { KORPUS_NEU2, ERWARTET_NEU2 } from '../fixtures/korpus-neu2.js';
 import { ciiCheckOk } from '../helfer/ciicheck.js';
 
 const MOTOR = {
@@ -77,6 +78,20 @@ test('layouts written after the rules: each read exactly or refused with a sente
     if (k.klasse === 'abgelehnt') { assert.ok(r.fehler.every((m) => /\.$/.test(m.trim())), name); continue; }
     assert.deepEqual(ER.pruefe(r.inv, r.stamm).err, [], name + ': pruefe');
     xml.push({ name, xml: ER.ciiXml(r.inv, r.stamm) });
+  }
+  ciiCheckOk(xml);
+});
+
+test('a second set of layouts written after the rules, also as LibreOffice wrote them: read exactly or refused, never wrong; every XML valid', async () => {
+  const xml = [];
+  for (const v of await fassungen(KORPUS_NEU2)) {
+    const e = v.eintrag;
+    const r = await verarbeite(e, v.format, v.bytes);
+    const k = einordnen(v.name, ERWARTET_NEU2[e.id], r, e.erwartet.pos);
+    assert.notEqual(k.klasse, 'falsch', `${v.name}: ${k.grund}`);
+    if (k.klasse === 'abgelehnt') { assert.ok(r.fehler.every((m) => /\.$/.test(m.trim())), v.name); continue; }
+    assert.deepEqual(ER.pruefe(r.inv, r.stamm).err, [], v.name + ': pruefe');
+    xml.push({ name: v.name, xml: ER.ciiXml(r.inv, r.stamm) });
   }
   ciiCheckOk(xml);
 });

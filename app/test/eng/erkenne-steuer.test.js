@@ -191,6 +191,55 @@ test('service period: a month under or beside its label, labels with hyphens, di
     [absatz('Liefer-Datum: 01.12.2026'), ['2026-12-01', '2026-12-01']],
   ];
   for (const [z, soll] of faelle) assert.deepEqual([z.von?.iso, z.bis?.iso], soll);
-  // a month range or a month with a day is no whole month
-  assert.equal(absatz('Leistungszeitraum', 'November 2026 – Dezember 2026').err, E_ZEITRAUM);
+  // a month range is the months from the first day of the first to the last day of the last
+  const bereich = absatz('Leistungszeitraum', 'November 2026 – Dezember 2026');
+  assert.deepEqual([bereich.von.iso, bereich.bis.iso], ['2026-11-01', '2026-12-31']);
+  // a month with a day is no whole month, neither a range end nor its start
+  assert.equal(absatz('Leistungszeitraum', 'November 2026 – 15.01.2027').err, E_ZEITRAUM);
+  assert.equal(absatz('Leistungszeitraum: 15.11.2026 – Dezember 2026').err, E_ZEITRAUM);
+  assert.equal(absatz('Leistungszeitraum: 15.11.2026 – 12/2026').err, E_ZEITRAUM);
+  // a dash before something else than a date or month keeps the date
+  const einzeln = absatz('Lieferdatum: 28.11.2026 – 3 Paletten');
+  assert.deepEqual([einzeln.von.iso, einzeln.bis.iso], ['2026-11-28', '2026-11-28']);
+});
+
+test('service period: ranges of months and calendar weeks under a service-date label', () => {
+  formateErkennen('');
+  const zelle = (zeilen) => {
+    const items = [];
+    const tables = [{ ti: 0, cont: 'body', rows: zeilen.map((z, ri) => ({ cells: z.map((t, ci) => {
+      const it = { i: items.length, cont: 'body', text: t, ti: 0, ri, ci };
+      items.push(it);
+      return { paras: [it] };
+    }) })) }];
+    return zeitraumAus(items, tables, '2027-01-05', null);
+  };
+  const absatz = (...texte) => { const m = absaetze(...texte); return zeitraumAus(m.items, m.tables, '2027-01-05', null); };
+  const faelle = [
+    [absatz('Leistungszeitraum: November – Dezember 2026'), ['2026-11-01', '2026-12-31']],
+    [absatz('Abrechnungszeitraum Nov.–Dez. 2026, Wartung'), ['2026-11-01', '2026-12-31']],
+    [absatz('Leistungszeitraum: Okt. bis Dez. 2026'), ['2026-10-01', '2026-12-31']],
+    [absatz('Service period: Nov – Dec 2026'), ['2026-11-01', '2026-12-31']],
+    [absatz('Leistungszeitraum: Dez. 2026 – Feb. 2027'), ['2026-12-01', '2027-02-28']],
+    // read as November alone before: the range's end was left out
+    [absatz('Leistungszeitraum: November 2026 – Januar 2027'), ['2026-11-01', '2027-01-31']],
+    [absatz('Abrechnungszeitraum 11/2026 bis 12/2026'), ['2026-11-01', '2026-12-31']],
+    [absatz('Leistungszeitraum: 11–12/2026'), ['2026-11-01', '2026-12-31']],
+    [absatz('Leistungsdatum:', '11/2026 – 01/2027'), ['2026-11-01', '2027-01-31']],
+    [zelle([['Leistungszeitraum', 'November – Dezember 2026']]), ['2026-11-01', '2026-12-31']],
+    [zelle([['Leistungszeitraum'], ['01.–30.11.2026']]), ['2026-11-01', '2026-11-30']],
+    // calendar weeks: Monday of the first to Sunday of the last (ISO weeks)
+    [absatz('Leistungsdatum: KW 45–48/2026'), ['2026-11-02', '2026-11-29']],
+    [absatz('Leistungszeitraum: KW 45/2026'), ['2026-11-02', '2026-11-08']],
+    [absatz('Leistungszeitraum: KW 52/2026 – KW 2/2027'), ['2026-12-21', '2027-01-17']],
+    [absatz('Leistungszeitraum: Kalenderwoche 53/2026'), ['2026-12-28', '2027-01-03']],
+  ];
+  for (const [z, soll] of faelle) assert.deepEqual([z.von?.iso, z.bis?.iso, z.err], [...soll, undefined]);
+  // refused rather than guessed: no such week or month, a range backwards (also over the turn
+  // of the year with one year written: which year did the first month belong to?), English weeks
+  // (they may count from Sunday), a range whose end is not read
+  for (const t of ['Leistungszeitraum: KW 53/2027', 'Leistungszeitraum: 11–13/2026', 'Leistungszeitraum: KW 48–45/2026', 'Leistungszeitraum: Dezember – Januar 2027',
+    'Service period: week 45–48, 2026', 'Leistungszeitraum: November – Dez. 15, 2026', 'Leistungszeitraum: November – Mitte Dezember 2026']) {
+    assert.equal(absatz(t).err, E_ZEITRAUM, t);
+  }
 });

@@ -78,8 +78,14 @@ test('payment term in days', () => {
     ['Payable 10 days from invoice', 10],
     ['Internet 30 Mbit', null],
     ['Bitte zahlen Sie bald.', null],
+    ['Terms: net 30.', 30],
+    // an amount after "net" is no term: "Total net 2.992,00 €" once gave 2 days
+    ['Total net 2.992,00 €', null],
+    ['Total net 992.50', null],
   ];
   for (const [text, tage] of faelle) assert.equal(zahlTage(text), tage, text);
+  // nor does the line with that amount speak of payment
+  assert.equal(zahlSaetze('Total net 2.992,00 €'), '');
 });
 
 test('zahlungAus: first paragraph after the table with a due date, a term or "immediately"', () => {

@@ -258,3 +258,81 @@ test('Nur Bezeichnung und Betrag: eine Positionstabelle erst, wenn ihre Beträge
   assert.deepEqual([u.tabelle.map, u.f.pos.map((p) => [p.menge, p.einheit, p.preis, p.netto])],
     [{ pos: 0, bez: 1, netto: 3, menge: 2 }, [[5, 'Std.', 110, 550], [1, 'Tag', 640, 640]]]);
 });
+
+test('Steuerzeilen mit Satz vor dem Betrag: „zzgl. 19 USt:“ und „inkl. 19 % MwSt.:“ unter dem Gesamtbetrag nach Wert, ein Cent daneben bleibt streng', async () => {
+  const kopf = ['Bezeichnung', 'Menge', 'Preis', 'Betrag'];
+  const pos = [['Ware', '1', '1.000,00', '1.000,00'], ['Mehr', '2', '50,00', '100,00']];
+  const t = kopfTab(kopf, ...pos);
+  const absaetze = [
+    [['Nettobetrag: 1.100,00 €', 'zzgl. 19 % USt: 209,00 €', 'Gesamtbetrag: 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Summe: 1.100,00 €', 'plus 19% VAT: 209,00 €', 'Total: 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    // the rate without "%": the number of the label that gives the amount exactly
+    [['Nettobetrag: 1.100,00 €', 'zzgl. 19 USt: 209,00 €', 'Gesamtbetrag: 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Netto 1.100,00 €', 'zzgl. MwSt. 19: 209,00 €', 'Brutto 1.309,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+    [['Nettobetrag: 1.100,00 €', 'zzgl. 19 USt: 209,01 €', 'Gesamtbetrag: 1.309,01 €'], [['netto', 1100], ['ust', 209.01, NaN], ['brutto', 1309.01]]],
+    [['Nettobetrag: 1.100,00 €', 'zzgl. MwSt. 7: 209,00 €', 'Gesamtbetrag: 1.309,00 €'], [['netto', 1100], ['ust', 209, NaN], ['brutto', 1309]]],
+    // the tax the total holds, under it
+    [['Gesamtbetrag: 1.309,00 €', 'inkl. 19 % MwSt.: 209,00 €'], [['brutto', 1309], ['ust', 209, 19]]],
+    [['Total: 1.309,00 €', 'incl. 19 VAT: 209,00 €'], [['brutto', 1309], ['ust', 209, 19]]],
+    [['Rechnungsbetrag 1.309,00 €', 'darin enthalten 19 % USt: 209,00 €', 'Vielen Dank!'], [['brutto', 1309], ['ust', 209, 19]]],
+    [['Gesamtbetrag: 1.309,01 €', 'inkl. 19 % MwSt.: 209,01 €'], [['brutto', 1309.01]]],
+    // gross prices: the total holds 19/119 of itself, never 19 % of the positions
+    [['Rechnungsbetrag: 1.100,00 €', 'inkl. 19 % MwSt.: 175,63 €'], [['brutto', 1100]]],
+    // a tax line above the total: the one under it is a repetition, not a second tax
+    [['Nettobetrag: 1.100,00 €', 'zzgl. 19 % USt: 209,00 €', 'Gesamtbetrag: 1.309,00 €', 'inkl. 19 % MwSt.: 209,00 €'], [['netto', 1100], ['ust', 209, 19], ['brutto', 1309]]],
+  ];
+  for (const [nach, soll] of absaetze) assert.deepEqual(linien((await lies([t, ...nach])).r), soll, nach.join(' / '));
+  const zeilen = [
+    [[['', '', 'zzgl. 19 USt:', '209,00 €'], ['', '', 'Gesamt:', '1.309,00 €']], [['ust', 209, 19], ['brutto', 1309]]],
+    [[['', 'Gesamtbetrag:', '', '1.309,00 €'], ['', 'inkl. 19 % MwSt.:', '', '209,00 €']], [['brutto', 1309], ['ust', 209, 19]]],
+    [[['', 'Gesamtbetrag:', '', '1.309,00 €'], ['', 'inkl. 19 % MwSt.: 209,00 €', '', '']], [['brutto', 1309], ['ust', 209, 19]]],
+    [[['', 'Gesamtbetrag:', '', '1.309,00 €'], ['', 'inkl. 19 % MwSt.:', '', '209,01 €']], [['brutto', 1309]]],
+  ];
+  for (const [summen, soll] of zeilen) assert.deepEqual(linien((await lies([kopfTab(kopf, ...pos, ...summen)])).r), soll, JSON.stringify(summen));
+});
+
+test('Summen nebeneinander in der Positionstabelle: Wörter über ihren Beträgen, oder Wort und Betrag abwechselnd in einer Zeile', async () => {
+  const kopf = ['Menge', 'Bezeichnung', 'Preis', 'Betrag'];
+  const pos = [['2', 'Ware', '450,00', '900,00']];
+  const faelle = [
+    [[['Netto', 'MwSt. 19 %', '', 'Brutto'], ['900,00 €', '171,00 €', '', '1.071,00 €']], [['netto', 900], ['ust', 171, 19], ['brutto', 1071]]],
+    [[['', 'Netto', 'MwSt. 19 %', 'Gesamt'], ['', '900,00', '171,00', '1.071,00']], [['netto', 900], ['ust', 171, 19], ['brutto', 1071]]],
+    [[['Netto:', '900,00 €', 'MwSt. 19 %:', '171,00 €'], ['', '', 'Gesamt:', '1.071,00 €']], [['netto', 900], ['ust', 171, 19], ['brutto', 1071]]],
+    // a cent off is read as printed, and the recomputation refuses it
+    [[['Netto', 'MwSt. 19 %', '', 'Brutto'], ['900,00 €', '171,01 €', '', '1.071,01 €']], [['netto', 900], ['ust', 171.01, 19], ['brutto', 1071.01]]],
+    // a word that names no sum, or an amount without its word: no totals row
+    [[['Netto', 'Hinweis', '', 'Brutto'], ['900,00 €', '171,00 €', '', '1.071,00 €']], []],
+    [[['Netto', 'MwSt. 19 %', '', ''], ['900,00 €', '171,00 €', '', '1.071,00 €']], []],
+  ];
+  for (const [summen, soll] of faelle) {
+    const { r } = await lies([kopfTab(kopf, ...pos, ...summen)]);
+    assert.deepEqual(linien(r), soll, JSON.stringify(summen));
+    if (soll.length) assert.deepEqual([r.f.pos.length, r.err], [1, []]);
+    else assert.ok(r.err.includes(ENG.FEHLER_KEIN_GESAMT), JSON.stringify(summen));
+  }
+  // the same in a sheet
+  const geld = (v) => ({ v, fmt: '#,##0.00 €' });
+  const { r } = await lies({ blaetter: [{ zeilen: [kopf, [2, 'Ware', geld(450), geld(900)], [], ['Netto', 'MwSt. 19 %', null, 'Brutto'], [geld(900), geld(171), null, geld(1071)]] }] }, null, 'xlsx');
+  assert.deepEqual([r.f.pos.length, linien(r)], [1, [['netto', 900], ['ust', 171, 19], ['brutto', 1071]]]);
+});
+
+test('Abschnitte mit Zwischensummen in der Tabelle: genau die Positionen seit der vorigen, dann keine Summen der Rechnung', async () => {
+  const kopf = ['Menge', 'Bezeichnung', 'Einzelpreis', 'Gesamt'];
+  const tabelle = (z1, z2) => kopfTab(kopf, ['', 'Material', '', ''], ['2', 'Armatur', '189,00', '378,00'], ['4', 'Eckventil', '12,50', '50,00'],
+    ['', 'Zwischensumme Material', '', z1], ['', 'Arbeitslohn', '', ''], ['5', 'Monteur', '68,00', '340,00'], ['5', 'Helfer', '45,00', '225,00'],
+    ...(z2 ? [['', 'Zwischensumme Arbeitslohn', '', z2]] : []));
+  const nach = ['Nettobetrag 993,00 €', 'MwSt. 19 % 188,67 €', 'Gesamtbetrag 1.181,67 €'];
+  const faelle = [
+    [tabelle('428,00', '565,00'), [['netto', 993], ['ust', 188.67, 19], ['brutto', 1181.67]]],
+    [tabelle('428,00', null), [['netto', 993], ['ust', 188.67, 19], ['brutto', 1181.67]]],
+    // a cent off: the subtotals stay sums, and the net of the document is the first one (refused later)
+    [tabelle('428,01', '565,00'), [['netto', 428.01], ['netto', 565], ['netto', 993], ['ust', 188.67, 19], ['brutto', 1181.67]]],
+  ];
+  for (const [t, soll] of faelle) {
+    const { r } = await lies([t, ...nach]);
+    assert.deepEqual([r.f.pos.length, linien(r)], [4, soll]);
+  }
+  // one subtotal under all positions is the net
+  const { r } = await lies([kopfTab(kopf, ['2', 'Armatur', '189,00', '378,00'], ['', 'Zwischensumme', '', '378,00']), 'MwSt. 19 % 71,82 €', 'Gesamtbetrag 449,82 €']);
+  assert.deepEqual(linien(r), [['netto', 378], ['ust', 71.82, 19], ['brutto', 449.82]]);
+});
