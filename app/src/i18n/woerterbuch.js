@@ -373,7 +373,7 @@ const RAHMEN = {
   'Standard': 'Default',
   'Öffnen': 'Open',
   'Auch Netzlaufwerke gehen: mit Laufwerksbuchstabe (z. B. N:\\Rechnungen\\INPUT) oder als Netzwerkpfad (\\\\server\\freigabe\\INPUT). Ist ein gewählter Ordner nicht erreichbar, verarbeitet das Werkzeug nichts, bis er wieder da ist; es weicht nie auf einen anderen Ordner aus. In OUTPUT legt es die Unterordner Originale, Prüfberichte und Vorlagen an. Es wird nie etwas überschrieben.':
-    'Network drives work too: with a drive letter (e.g. N:\\Rechnungen\\INPUT) or as a network path (\\\\server\\share\\INPUT). If a chosen folder cannot be reached, the tool processes nothing until it is back; it never falls back to another folder. In OUTPUT it creates the subfolders Originale, Prüfberichte and Vorlagen. Nothing is ever overwritten.',
+    'Network drives work too: with a drive letter (e.g. N:\\Rechnungen\\INPUT) or as a network path (\\\\server\\share\\INPUT). If a chosen folder cannot be reached, the tool processes nothing until it is back; it never falls back to another folder. In OUTPUT it creates the subfolders “Originale”, “Prüfberichte” and “Vorlagen”. Nothing is ever overwritten.',
   '✕ Bitte einen Ordner angeben.': '✕ Please enter a folder.',
   '⏳ Ordner wird geprüft …': '⏳ Checking the folder …',
   'Den Ordner gibt es noch nicht:\n{*}\n\nSoll er angelegt werden?': 'The folder does not exist yet:\n{0}\n\nShall it be created?',
