@@ -196,8 +196,9 @@ int stapelBetrieb(int argc, char** argv, const fs::path& daten) {
       browserWeg = true;
       lauf.cv.notify_all();
     }).detach();
-    // The page must report within a minute, and again at least every five
-    // minutes (one invoice's conversion is bounded well below that).
+    // The page must report within three minutes (a busy machine may take a
+    // while for the browser's start and the first check), and again at least
+    // every five minutes (one invoice's conversion is bounded well below that).
     std::unique_lock<std::mutex> sperre(lauf.mu);
     for (;;) {
       if (lauf.fertig) {
@@ -213,7 +214,7 @@ int stapelBetrieb(int argc, char** argv, const fs::path& daten) {
         break;
       }
       const auto still = std::chrono::steady_clock::now() - lauf.zuletzt;
-      if ((!lauf.begonnen && still > std::chrono::seconds(60)) || still > std::chrono::minutes(5)) {
+      if ((!lauf.begonnen && still > std::chrono::minutes(3)) || still > std::chrono::minutes(5)) {
         fehler("Die Seite meldet sich nicht mehr.");
         break;
       }
