@@ -158,6 +158,9 @@ function dialogZeigen({ programm, text, fassung, hash, textEn, hashEn, benutzer,
   });
 }
 
+// The page opened by "tarvelo --stapel" in a headless browser.
+const ohneNutzer = () => typeof location !== 'undefined' && new URLSearchParams(location.search).get('stapel') === '1';
+
 /** Consent at start: resolves when consent is in force; a refusal never resolves. */
 export async function zustimmungEinholen() {
   let host = null;
@@ -171,7 +174,8 @@ export async function zustimmungEinholen() {
   hostDa = !!host;
   if (host) {
     herzschlagStarten();
-    if (host.ausZip) await zipWarnung();
+    // The headless batch has no one to click the warning away; the command line says it instead.
+    if (host.ausZip && !ohneNutzer()) await zipWarnung();
     if (host.zugestimmt) {
       fuelle(host);
       return;
